@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmaro {
+
+/// A floating-point error of the point transform.
+class EMathError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// "Floating point overflow": a value too large for a double was stored.
+class EOverflow : public EMathError {
+ public:
+  EOverflow();
+};
+
+/// "Invalid floating point operation": a result does not fit 64 bits.
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp();
+};
+
+/// Where the five rotation parameters come from. Asked afresh for every
+/// point, so a change of a text takes effect at the next point.
+class ParameterSource {
+ public:
+  enum class Field { kXOffset, kYOffset, kAngle, kCenterX, kCenterY };
+  virtual ~ParameterSource() = default;
+  /// The field's current text; valid until the next call for that field.
+  virtual std::string_view Text(Field field) = 0;
+};
+
+/// Where the log lines go, one call per turned point.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Append(std::string_view line) = 0;
+};
+
+/// What AdjustPoint needs besides the point.
+struct PointEnvironment {
+  ParameterSource& parameters;
+  LogSink& log;
+  char decimal_separator;
+};
+
+/// The rotation parameters as the turning path uses them.
+struct Rotation {
+  double radians;
+  std::int32_t center_x;
+  std::int32_t center_y;
+  std::int32_t x_offset;
+  std::int32_t y_offset;
+};
+
+/// A point turned about the centre, before rounding and offsets.
+struct TurnedPoint {
+  double radius;
+  double polar_angle;  // the new polar angle, in radians
+  double x;
+  double y;
+};
+
+/// Reads the parameters, angle first, then centre X and Y, then the offsets.
+Rotation ReadRotation(ParameterSource& parameters);
+
+/// The turning path's geometry for a point off the centre.
+TurnedPoint TurnPoint(const Rotation& rotation, double x, double y);
+
+/// Rounds half to even into 64 bits; EInvalidOp when it does not fit.
+std::int64_t RoundToInt64(double value);
+
+/// Stores an extended value as a double; EOverflow when it is too large.
+double StoreDouble(long double value);
+
+/// Turns and shifts the point given by the two coordinate texts and replaces
+/// them by the new coordinates; logs a line unless the point is the centre.
+void AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y);
+
+}  // namespace velmaro

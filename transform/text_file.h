@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+
+namespace velmaro {
+
+/// A text file open for reading. A line ends at its first CR or LF; stepping
+/// past the line end takes CR LF, a lone CR or a lone LF. The first Ctrl-Z
+/// ends the input and is never consumed. Every failure raises EInOutError.
+class InputTextFile {
+ public:
+  /// Opens an existing file for reading; others may read it meanwhile, but a
+  /// writer that wants it fails with the sharing violation (and vice versa).
+  InputTextFile(FileSystem& fs, const std::string& path);
+  ~InputTextFile();
+  InputTextFile(const InputTextFile&) = delete;
+  InputTextFile& operator=(const InputTextFile&) = delete;
+
+  /// True when the next character is Ctrl-Z or no character is left.
+  bool AtEnd();
+  /// Replaces `line` with the next line's text and steps past its line end.
+  /// At the end of input it gives an empty line.
+  void ReadLine(std::string& line);
+  void Close();
+
+ private:
+  bool Fill();  // false at the physical end of the file
+
+  FileSystem& fs_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t held_ = 0;
+};
+
+/// A text file open for writing. A regular file (also one reached through a
+/// symbolic link) is written under a temporary name in its folder and takes
+/// its name only in Close(), when everything was written; destroyed unclosed,
+/// it removes the temporary file and leaves any earlier file of that name as
+/// it was. Any other kind of file (a character device, a pipe) is written
+/// directly, each write operation passed on at once.
+class OutputTextFile {
+ public:
+  /// Fails with the sharing violation when the file is open for reading.
+  OutputTextFile(FileSystem& fs, const std::string& path);
+  ~OutputTextFile();
+  OutputTextFile(const OutputTextFile&) = delete;
+  OutputTextFile& operator=(const OutputTextFile&) = delete;
+
+  void Write(std::string_view text);
+  void Write(char c);
+  /// Writes CR LF.
+  void WriteLineEnd();
+  /// Writes what is left, makes it durable and, for a regular file, puts the
+  /// file in place under its name.
+  void Close();
+
+ private:
+  void Complete();  // the step that ends every write operation
+  void Flush();
+  void Discard() noexcept;
+
+  FileSystem& fs_;
+  std::string target_;     // the name the finished file takes
+  std::string temporary_;  // empty when writing directly
+  int fd_ = -1;
+  int target_fd_ = -1;  // holds the replaced file's lock until the rename
+  bool direct_ = false;
+  std::vector<char> buffer_;
+  std::size_t held_ = 0;
+};
+
+}  // namespace velmaro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "text_file.h"
+
+namespace velmaro {
+
+inline constexpr int kTokenSlots = 33;
+
+/// The tokens of one line: only spaces separate them, and any of them may be
+/// empty. A line of more than 33 tokens keeps the rest of the line, from its
+/// 33rd token on and spaces included, in the last entry.
+using Tokens = std::array<std::string, kTokenSlots>;
+
+/// -1: the input was exhausted; 0: an empty line; 1..33: tokens read.
+using TokenCount = std::int32_t;
+
+/// Reads the next line of `in` into `tokens` and sets `count`. Entry 0 is
+/// always emptied; entries from `count` on keep what earlier lines left.
+/// A final space of the line yields no token.
+void ParseLine(InputTextFile& in, TokenCount& count, Tokens& tokens);
+
+/// Splits `line` as ParseLine does.
+void SplitLine(const std::string& line, TokenCount& count, Tokens& tokens);
+
+/// Writes entries 0 to count - 1 joined by single spaces, with no line end;
+/// nothing for a count of 0 or -1.
+void WriteTokens(OutputTextFile& out, const Tokens& tokens, TokenCount count);
+
+}  // namespace velmaro
