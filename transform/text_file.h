@@ -24,9 +24,9 @@ class InputTextFile {
 
   /// True when the next character is Ctrl-Z or no character is left.
   bool AtEnd();
-  /// Replaces `line` with the next line's text and steps past its line end.
-  /// At the end of input it gives an empty line.
-  void ReadLine(std::string& line);
+  /// The next line's text, after which it steps past the line end; valid
+  /// until the next read. At the end of input it gives an empty line.
+  std::string_view ReadLine();
   void Close();
 
  private:
@@ -37,6 +37,8 @@ class InputTextFile {
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t held_ = 0;
+  std::string line_;        // a line that does not lie whole in the buffer
+  bool exhausted_ = false;  // the physical end, once reached, stays
 };
 
 /// A text file open for writing. A regular file (also one reached through a

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text_file.h"
 
@@ -24,7 +25,7 @@ using TokenCount = std::int32_t;
 void ParseLine(InputTextFile& in, TokenCount& count, Tokens& tokens);
 
 /// Splits `line` as ParseLine does.
-void SplitLine(const std::string& line, TokenCount& count, Tokens& tokens);
+void SplitLine(std::string_view line, TokenCount& count, Tokens& tokens);
 
 /// Writes entries 0 to count - 1 joined by single spaces, with no line end;
 /// nothing for a count of 0 or -1.

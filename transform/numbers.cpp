@@ -1,0 +1,218 @@
+#include "numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace velmaro {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+/// glibc's strtold rounds correctly, so it gives the nearest extended value.
+long double ParsedPowerOfTen(int exponent) {
+  const std::string text = "1e" + std::to_string(exponent);
+  return std::strtold(text.c_str(), nullptr);
+}
+
+constexpr int kTabledPowers = 400;  // covers every power the tool meets for doubles
+
+const std::array<long double, 2 * kTabledPowers + 1>& PowerTable() {
+  static const auto table = [] {
+    std::array<long double, 2 * kTabledPowers + 1> powers{};
+    for (int k = -kTabledPowers; k <= kTabledPowers; ++k)
+      powers[k + kTabledPowers] = ParsedPowerOfTen(k);
+    return powers;
+  }();
+  return table;
+}
+
+/// m scaled by 10^n the way the floating reading does: by up to three
+/// factors, each the nearest power of ten, each step rounded.
+long double Scale(long double m, std::int64_t n) {
+  if (n == 0 || m == 0) return m;
+  const std::int64_t magnitude = n < 0 ? -n : n;
+  const long double factors[] = {
+      PowerOfTen(static_cast<int>(magnitude % 32)),
+      PowerOfTen(static_cast<int>(32 * ((magnitude / 32) % 16))),
+      // 10^5120 and above are beyond the extended range: infinity.
+      PowerOfTen(static_cast<int>(512 * std::min<std::int64_t>(magnitude / 512, 10))),
+  };
+  for (long double factor : factors) {
+    if (factor == 1) continue;
+    m = n > 0 ? m * factor : m / factor;
+  }
+  return m;
+}
+
+}  // namespace
+
+long double PowerOfTen(int exponent) {
+  if (exponent >= -kTabledPowers && exponent <= kTabledPowers) {
+    return PowerTable()[exponent + kTabledPowers];
+  }
+  return ParsedPowerOfTen(exponent);
+}
+
+std::int32_t IntegerReading(std::string_view text) {
+  std::size_t i = SkipSpaces(text, 0);
+  const std::size_t n = text.size();
+  std::uint32_t value = 0;
+  bool negative = false;
+  bool any_digit = false;
+  bool stopped = false;
+
+  const bool hexadecimal =
+      i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X' ||
+                (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')));
+  if (hexadecimal) {
+    i += text[i] == '0' ? 2 : 1;
+    for (; i < n; ++i) {
+      const int digit = HexDigit(text[i]);
+      if (digit < 0 || value > 268435455u) {
+        stopped = true;
+        break;
+      }
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+      any_digit = true;
+    }
+  } else {
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < n; ++i) {
+      if (!IsDigit(text[i]) || value > 214748364u) {
+        stopped = true;
+        break;
+      }
+      value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+      any_digit = true;
+    }
+  }
+  if (stopped || !any_digit) return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+long double FloatingReading(std::string_view text) {
+  std::size_t i = SkipSpaces(text, 0);
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i++] == '-';
+    if (i == n) return 0;
+  }
+  long double m = 0;
+  std::int64_t fraction_digits = 0;
+  for (; i < n && IsDigit(text[i]); ++i) m = m * 10 + (text[i] - '0');
+  if (i < n && text[i] == '.') {
+    for (++i; i < n && IsDigit(text[i]); ++i, ++fraction_digits) m = m * 10 + (text[i] - '0');
+  }
+  std::int64_t exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) exponent_negative = text[i++] == '-';
+    if (i == n || !IsDigit(text[i])) return m;
+    constexpr std::int64_t kFarBeyondRange = 1'000'000'000;  // keeps the sum from overflowing
+    for (; i < n && IsDigit(text[i]); ++i) {
+      if (exponent < kFarBeyondRange) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != n) return m;
+  const long double value = Scale(m, exponent - fraction_digits);
+  return negative ? -value : value;
+}
+
+std::string DecimalText(std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string GeneralNumberText(long double value, char decimal_separator) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = value < 0;
+  const long double magnitude = std::fabs(value);
+
+  // Bring the magnitude to 18 digits before the point: N x 10^-k.
+  int binary_exponent;
+  std::frexp(magnitude, &binary_exponent);
+  int k = 17 - static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398119521L));
+  constexpr std::uint64_t kLow = 100'000'000'000'000'000u;  // 10^17
+  constexpr std::uint64_t kHigh = 10 * kLow;
+  std::uint64_t digits18 = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // Past 10^4932 the power itself overflows; only extended subnormals get there.
+    const long double scaled =
+        k > 4900 ? magnitude * PowerOfTen(k - 64) * PowerOfTen(64) : magnitude * PowerOfTen(k);
+    digits18 = static_cast<std::uint64_t>(std::rint(scaled));
+    if (digits18 >= kHigh) {
+      --k;
+    } else if (digits18 < kLow) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+  if (digits18 >= kHigh) {  // rounded up to 10^18 itself
+    digits18 /= 10;
+    --k;
+  }
+  int exponent = 18 - k;  // digits before the point
+
+  std::uint64_t digits15 = digits18 / 1000;
+  if ((digits18 / 100) % 10 >= 5) ++digits15;
+  if (digits15 == 1'000'000'000'000'000u) {
+    digits15 /= 10;
+    ++exponent;
+  }
+  std::string digits = std::to_string(digits15);
+  digits.erase(digits.find_last_not_of('0') + 1);
+
+  std::string text = negative ? "-" : "";
+  if (exponent > 15 || exponent < -3) {
+    text += digits[0];
+    if (digits.size() > 1) {
+      text += decimal_separator;
+      text.append(digits, 1);
+    }
+    text += 'E';
+    if (exponent - 1 < 0) text += '-';
+    text += std::to_string(std::abs(exponent - 1));
+  } else if (exponent >= 1) {
+    if (digits.size() <= static_cast<std::size_t>(exponent)) {
+      text += digits;
+      text.append(static_cast<std::size_t>(exponent) - digits.size(), '0');
+    } else {
+      text.append(digits, 0, static_cast<std::size_t>(exponent));
+      text += decimal_separator;
+      text.append(digits, static_cast<std::size_t>(exponent));
+    }
+  } else {
+    text += '0';
+    text += decimal_separator;
+    text.append(static_cast<std::size_t>(-exponent), '0');
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace velmaro
