@@ -1,0 +1,223 @@
+#include "forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextDocumentLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "failure_message.h"
+
+std::string ToBytes(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), bytes.size());
+}
+
+QString FromBytes(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToPath(const QString& file_name) {
+  return QFile::encodeName(file_name).toStdString();
+}
+
+// ---------------------------------------------------------------------------
+
+TForm::TForm() : decimal_separator_(ReadDecimalSeparator()) {}
+
+void TForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) decimal_separator_ = ReadDecimalSeparator();
+  QWidget::changeEvent(event);
+}
+
+char TForm::ReadDecimalSeparator() const {
+  // The window's locale is the user's unless one was set on it.
+  const QString separator = locale().decimalPoint();
+  return separator.isEmpty() ? '.' : ToBytes(separator.left(1)).front();
+}
+
+// ---------------------------------------------------------------------------
+
+TMemo::TMemo(QWidget* owner) : QPlainTextEdit(owner) {
+  setTabChangesFocus(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void TMemo::AppendLines(const QString& lines) {
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  // A memo that is empty or ends with a line break has an empty last block,
+  // which takes the first new line.
+  const bool last_line_open = end.block().length() > 1;
+  end.insertText(last_line_open ? QLatin1Char('\n') + lines : lines);
+  setTextCursor(end);  // shows the newest line, as typing there would
+}
+
+QStringList TMemo::DisplayLines() const {
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+  QStringList lines;
+  const QTextBlock last = document()->lastBlock();
+  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    if (block == last && block.length() == 1) break;  // the empty line after a final break
+    layout->ensureBlockLayout(block);
+    const QString text = block.text();
+    const QTextLayout* wrapped = block.layout();
+    for (int i = 0; i < wrapped->lineCount(); ++i) {
+      const QTextLine line = wrapped->lineAt(i);
+      lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+/// Places a dialog on the screen of its parent when it is shown, centred
+/// across, with `share_above` of the remaining height above it. Done after
+/// the dialog's own show handling, when its final size is known.
+template <class Dialog>
+class ScreenPlaced : public Dialog {
+ public:
+  template <class... Arguments>
+  explicit ScreenPlaced(double share_above, Arguments&&... arguments)
+      : Dialog(std::forward<Arguments>(arguments)...), share_above_(share_above) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Dialog::showEvent(event);
+    const QScreen* screen =
+        this->parentWidget() ? this->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const QSize size = this->frameGeometry().size();
+    this->move(area.left() + (area.width() - size.width()) / 2,
+               area.top() + static_cast<int>((area.height() - size.height()) * share_above_));
+  }
+
+ private:
+  double share_above_;
+};
+
+constexpr double kFileDialogShareAbove = 1.0 / 3.0;
+constexpr double kMessageBoxShareAbove = 1.0 / 2.0;
+
+/// A message box that tells a close from its title bar apart from Escape:
+/// Qt gives both the result of the escape button.
+class MessageForm : public ScreenPlaced<QMessageBox> {
+ public:
+  using ScreenPlaced::ScreenPlaced;
+  bool ClosedFromFrame() const { return closed_from_frame_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    closed_from_frame_ = true;
+    ScreenPlaced::closeEvent(event);
+  }
+
+ private:
+  bool closed_from_frame_ = false;
+};
+
+/// "PCB files|*.pcb|All files|*.*" as Qt's name filters. "*.*" lists every
+/// file, also one without an extension, so it becomes "*".
+QStringList NameFilters(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+    std::replace(patterns.begin(), patterns.end(), QStringLiteral("*.*"), QStringLiteral("*"));
+    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')'));
+  }
+  return filters;
+}
+
+QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
+  for (int bit = 0; bit < 32; ++bit) {
+    const auto button = static_cast<QMessageBox::StandardButton>(1u << bit);
+    if (buttons.testFlag(button)) return button;
+  }
+  return QMessageBox::NoButton;
+}
+
+TModalResult ResultOf(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Yes:
+      return TModalResult::mrYes;
+    case QMessageBox::No:
+      return TModalResult::mrNo;
+    case QMessageBox::Ok:
+      return TModalResult::mrOk;
+    default:
+      return TModalResult::mrCancel;
+  }
+}
+
+}  // namespace
+
+TFileDialog::TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode)
+    : QObject(owner), mode_(mode) {}
+
+bool TFileDialog::Execute() {
+  ScreenPlaced<QFileDialog> dialog(kFileDialogShareAbove, qobject_cast<QWidget*>(parent()));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(mode_);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+  const QStringList filters = NameFilters(Filter);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(std::max(FilterIndex, 1) - 1));
+  dialog.setDefaultSuffix(DefaultExt);
+  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  FileName = dialog.selectedFiles().value(0);
+  FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return true;
+}
+
+TModalResult MessageDlg(const QString& caption, const QString& text, QMessageBox::Icon icon,
+                        QMessageBox::StandardButtons buttons) {
+  MessageForm box(kMessageBoxShareAbove, icon, caption, text, buttons,
+                  QApplication::activeWindow());
+  box.setDefaultButton(FirstButton(buttons));
+  box.exec();
+  if (box.ClosedFromFrame()) return TModalResult::mrCancel;
+  return ResultOf(box.standardButton(box.clickedButton()));
+}
+
+void ShowMessage(const QString& text) {
+  MessageDlg(Application::Title(), text, QMessageBox::NoIcon, QMessageBox::Ok);
+}
+
+namespace Application {
+
+QString Title() {
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const QString stem = name.section(QLatin1Char('.'), 0, 0);
+  return stem.left(1) + stem.mid(1).toLower();
+}
+
+void ShowException(const std::exception& failure) {
+  MessageDlg(Title(), FromBytes(velmaro::WithFullStop(failure.what())), QMessageBox::Critical,
+             QMessageBox::Ok);
+}
+
+void HandleEvent(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ShowException(failure);
+  }
+}
+
+}  // namespace Application

@@ -1,0 +1,135 @@
+#pragma once
+
+// The small set of form, memo, file-dialog and message-box classes that the
+// window is written against, built on Qt Widgets. Each keeps the behaviour the
+// window relies on and nothing more.
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+using TLabel = QLabel;
+using TEdit = QLineEdit;
+using TButton = QPushButton;
+
+/// Text files hold one byte per character: the window converts its texts
+/// with Latin-1, so every byte maps to one character and back.
+std::string ToBytes(const QString& text);
+QString FromBytes(std::string_view bytes);
+/// A file name as the operating system takes it.
+std::string ToPath(const QString& file_name);
+
+/// The top-level window. It keeps the decimal separator of the user's locale,
+/// read when the window is created and again on every locale change.
+class TForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm();
+  char DecimalSeparator() const { return decimal_separator_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  char ReadDecimalSeparator() const;
+
+  char decimal_separator_;
+};
+
+/// The multi-line memo: editable, wrapped at its width, without scroll bars;
+/// Tab moves the focus on instead of inserting a tab character.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TMemo(QWidget* owner);
+  /// Adds `lines` ("\n" between them) after the memo's last line, in one
+  /// insertion however many they are.
+  void AppendLines(const QString& lines);
+  /// The lines as shown: a wrapped text line gives one line per wrapped
+  /// piece; an empty line after a final line break is no line.
+  QStringList DisplayLines() const;
+};
+
+/// Qt's own file dialog, so it behaves alike on every desktop. `Filter` is
+/// "Description|patterns|Description|patterns"; `FilterIndex` counts from 1,
+/// and 0 also selects the first entry. A confirmed choice is remembered in
+/// `FileName` and `FilterIndex` for the next time; a cancel keeps both.
+class TFileDialog : public QObject {
+  Q_OBJECT
+
+ public:
+  QString Filter;
+  int FilterIndex = 0;
+  QString DefaultExt;
+  QString FileName;
+
+  /// Shows the dialog; true when the user confirmed a file.
+  bool Execute();
+
+ protected:
+  TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode);
+
+ private:
+  QFileDialog::AcceptMode mode_;
+};
+
+class TOpenDialog : public TFileDialog {
+  Q_OBJECT
+
+ public:
+  explicit TOpenDialog(QWidget* owner) : TFileDialog(owner, QFileDialog::AcceptOpen) {}
+};
+
+class TSaveDialog : public TFileDialog {
+  Q_OBJECT
+
+ public:
+  explicit TSaveDialog(QWidget* owner) : TFileDialog(owner, QFileDialog::AcceptSave) {}
+};
+
+enum class TModalResult { mrOk, mrCancel, mrYes, mrNo };
+
+/// A modal message box centred on the screen of the active window. The
+/// first of `buttons` is the default one; Escape presses Cancel, or No, or
+/// OK, whichever the box has first; closing it from its title bar gives
+/// mrCancel.
+TModalResult MessageDlg(const QString& caption, const QString& text, QMessageBox::Icon icon,
+                        QMessageBox::StandardButtons buttons);
+
+/// `text` in a box titled with the application title, with one "OK".
+void ShowMessage(const QString& text);
+
+namespace Application {
+
+/// The executable's file name cut before its first ".", every character
+/// after the first in lower case.
+QString Title();
+
+/// The default handler of a failure in an event handler: the error box.
+void ShowException(const std::exception& failure);
+
+/// Runs an event handler. Qt carries no exception through its event loop, so
+/// a failure ends the handler here and is shown; the tool goes on.
+void HandleEvent(const std::function<void()>& handler);
+
+}  // namespace Application
+
+/// Binds the click of `button` to `handler` of `form`, as a handler of the
+/// application: a failure in it shows the error box.
+template <class Form>
+void BindClick(TButton* button, Form* form, void (Form::*handler)(QObject*)) {
+  QObject::connect(button, &TButton::clicked, form,
+                   [=] { Application::HandleEvent([=] { (form->*handler)(button); }); });
+}

@@ -1,0 +1,165 @@
+#include "unit1.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <array>
+
+#include "file_system.h"
+#include "point_transform.h"
+#include "rotate_run.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+template <class Control>
+Control* Place(Control* control, int left, int top, int width, int height) {
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+TLabel* NewLabel(QWidget* owner, const char* text, int left, int top, int width) {
+  return Place(new TLabel(QString::fromLatin1(text), owner), left, top, width, 13);
+}
+
+TEdit* NewEdit(QWidget* owner, const char* text, int top) {
+  return Place(new TEdit(QString::fromLatin1(text), owner), 48, top, 57, 21);
+}
+
+TButton* NewButton(QWidget* owner, const char* text, int left, int top) {
+  return Place(new TButton(QString::fromLatin1(text), owner), left, top, 75, 25);
+}
+
+/// The rotation parameters as the fields hold them at the moment of asking.
+class FieldParameters : public velmaro::ParameterSource {
+ public:
+  explicit FieldParameters(const TForm1& form) : form_(form) {}
+
+  std::string_view Text(Field field) override {
+    // The fields stand in the order of the Field values: Edit1 to Edit5.
+    const std::array<const TEdit*, 5> fields{form_.Edit1, form_.Edit2, form_.Edit3, form_.Edit4,
+                                             form_.Edit5};
+    const auto index = static_cast<std::size_t>(field);
+    texts_[index] = ToBytes(fields[index]->text());
+    return texts_[index];
+  }
+
+ private:
+  const TForm1& form_;
+  std::array<std::string, 5> texts_;
+};
+
+/// Collects log lines and hands them to the memo together: one insertion
+/// per batch is many times faster than one per line.
+class MemoBatch : public velmaro::LogSink {
+ public:
+  explicit MemoBatch(TMemo& memo) : memo_(memo) {}
+
+  void Append(std::string_view line) override {
+    if (!lines_.empty()) lines_.push_back('\n');
+    lines_.append(line);
+  }
+
+  void Flush() {
+    if (lines_.empty()) return;
+    memo_.AppendLines(FromBytes(lines_));
+    lines_.clear();
+  }
+
+ private:
+  TMemo& memo_;
+  std::string lines_;  // "\n" between the lines
+};
+
+}  // namespace
+
+TForm1::TForm1() {
+  setWindowTitle(QStringLiteral("Protel Autotrax Velmaro"));
+  move(192, 114);
+  resize(696, 510);
+  // Where "MS Sans Serif" is missing, font matching picks the nearest family.
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+  // In the order of the stored layout; the controls keep their place when
+  // the window is resized.
+  Label1 = NewLabel(this, "X Offset in 1/1000s", 112, 200, 92);
+  Label2 = NewLabel(this, "Y Offset in 1/1000s", 112, 232, 92);
+  Label3 = NewLabel(this, "Angle in degrees", 112, 264, 79);
+  Label4 = NewLabel(this, "Center X", 112, 296, 41);
+  Label5 = NewLabel(this, "Center Y", 112, 328, 41);
+  Memo1 = Place(new TMemo(this), 264, 72, 377, 329);
+  Memo1->setPlainText(QStringLiteral("Memo1"));
+  Edit1 = NewEdit(this, "0", 192);
+  Edit2 = NewEdit(this, "0", 224);
+  Edit3 = NewEdit(this, "90", 256);
+  Edit4 = NewEdit(this, "2000", 288);
+  Edit5 = NewEdit(this, "2000", 320);
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->Filter = QStringLiteral("pcb files|*.pcb|all files|*.*");
+  SaveDialog1->DefaultExt = QStringLiteral(".pcb");
+  Button3 = NewButton(this, "Clear", 424, 424);
+  Button4 = NewButton(this, "Rotate", 48, 144);
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->Filter = QStringLiteral("PCB files|*.pcb|All files|*.*");
+
+  const std::array<QWidget*, 8> tab_order{Memo1, Edit1, Edit2,   Edit3,
+                                          Edit4, Edit5, Button3, Button4};
+  for (std::size_t i = 0; i + 1 < tab_order.size(); ++i) {
+    setTabOrder(tab_order[i], tab_order[i + 1]);
+  }
+
+  BindClick(Button3, this, &TForm1::Button3Click);
+  BindClick(Button4, this, &TForm1::Button4Click);
+}
+
+void TForm1::Button2Click(QObject* /*Sender*/) {
+  if (!SaveDialog1->Execute()) return;
+  const QString file_name = SaveDialog1->FileName;
+  if (QFileInfo(file_name).isFile() &&
+      MessageDlg(QStringLiteral("Confirm"), QStringLiteral("File exists, Replace?"),
+                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == TModalResult::mrNo) {
+    return;
+  }
+  // Written under a temporary name and put in place only when complete, so
+  // a failed save leaves an existing file as it was.
+  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), ToPath(file_name));
+  for (const QString& line : Memo1->DisplayLines()) {
+    file.Write(ToBytes(line));
+    file.WriteLineEnd();
+  }
+  file.Close();
+}
+
+void TForm1::Button3Click(QObject* /*Sender*/) {
+  Memo1->clear();
+}
+
+void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
+                       velmaro::TokenCount& TokenCount, velmaro::Tokens& Tokens) {
+  velmaro::ParseLine(F, TokenCount, Tokens);
+}
+
+void TForm1::Button4Click(QObject* /*Sender*/) {
+  if (!OpenDialog1->Execute()) return;
+  if (!SaveDialog1->Execute()) return;
+  FieldParameters parameters(*this);
+  MemoBatch log(*Memo1);
+  const velmaro::PointEnvironment environment{parameters, log, DecimalSeparator()};
+  try {
+    velmaro::RotateRun(velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName),
+                       ToPath(SaveDialog1->FileName), environment);
+  } catch (...) {
+    log.Flush();  // the lines of the points turned before the failure stay
+    throw;
+  }
+  log.Flush();
+  // RotateRun returns only when the output is complete under its name.
+  ShowMessage(QStringLiteral("done"));
+}
+
+void TForm1::AdjustPoint(QObject* /*Sender*/, std::string& X, std::string& Y) {
+  FieldParameters parameters(*this);
+  MemoBatch log(*Memo1);
+  velmaro::AdjustPoint({parameters, log, DecimalSeparator()}, X, Y);
+  log.Flush();
+}
