@@ -1,0 +1,178 @@
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace velmaro {
+namespace {
+
+struct IntegerCase {
+  const char* text;
+  std::int32_t value;
+};
+
+class IntegerReadingTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerReadingTest, GivesTheDefinedValue) {
+  EXPECT_EQ(IntegerReading(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Texts, IntegerReadingTest, testing::Values(
+    IntegerCase{"", 0},
+    IntegerCase{"1500", 1500},
+    IntegerCase{"  -42", -42},
+    IntegerCase{"+7", 7},
+    IntegerCase{"2147483647", 2147483647},
+    IntegerCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
+    IntegerCase{"$FFFFFFFF", -1},
+    IntegerCase{"2147483648", std::numeric_limits<std::int32_t>::min()},
+    IntegerCase{"-2147483649", 2147483647},
+    IntegerCase{"4294967295", 429496729},
+    IntegerCase{"12.5", 12},
+    IntegerCase{"-12.5", 12},
+    IntegerCase{"12 ", 12},
+    IntegerCase{"1e3", 1},
+    IntegerCase{"$1G", 1},
+    IntegerCase{"abc", 0},
+    IntegerCase{"-", 0},
+    IntegerCase{"-$1F", 0},
+    IntegerCase{"3000000000", 300000000},
+    IntegerCase{"$64", 100},
+    IntegerCase{"x1f", 31},
+    IntegerCase{"X1F", 31},
+    IntegerCase{"0x10", 16},
+    IntegerCase{"0X10", 16},
+    IntegerCase{"$", 0},
+    IntegerCase{"$123456789", 0x12345678},
+    IntegerCase{"\t5", 0},
+    IntegerCase{"   ", 0},
+    IntegerCase{"2000.7", 2000},
+    IntegerCase{"007", 7}));
+// clang-format on
+
+struct FloatingCase {
+  const char* text;
+  long double value;
+};
+
+class FloatingReadingTest : public testing::TestWithParam<FloatingCase> {};
+
+TEST_P(FloatingReadingTest, GivesTheDefinedValue) {
+  EXPECT_EQ(FloatingReading(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Texts, FloatingReadingTest, testing::Values(
+    FloatingCase{"", 0},
+    FloatingCase{"2000", 2000},
+    FloatingCase{"  -2.5", -2.5L},
+    FloatingCase{"+.5", 0.5L},
+    FloatingCase{"5.", 5},
+    FloatingCase{"1e3", 1000},
+    FloatingCase{"1E+3", 1000},
+    FloatingCase{"25e-1", 2.5L},
+    FloatingCase{"12.5x", 125},
+    FloatingCase{"-45 ", 45},
+    FloatingCase{"1.5e", 15},
+    FloatingCase{"1.5e+", 15},
+    FloatingCase{"1.5ex", 15},
+    FloatingCase{"12,5", 12},
+    FloatingCase{"abc", 0},
+    FloatingCase{"$1F", 0},
+    FloatingCase{"-", 0},
+    FloatingCase{"\t1", 0},
+    FloatingCase{"0e99999999999999", 0},
+    FloatingCase{"1e6000", std::numeric_limits<long double>::infinity()},
+    FloatingCase{"-1e6000", -std::numeric_limits<long double>::infinity()},
+    FloatingCase{"1e-6000", 0}));
+// clang-format on
+
+TEST(FloatingReading, ScalesByRoundedFactorsInTurn) {
+  // 10^(|n| mod 32), then 10^(32 * ...), then 10^(512 * ...), each product rounded.
+  struct {
+    const char* text;
+    long double value;
+  } cases[] = {
+      {"2000.4", 20004.0L / 10.0L},
+      {"1e400", 1.0L * PowerOfTen(16) * PowerOfTen(384)},
+      {"3e-700", 3.0L / PowerOfTen(28) / PowerOfTen(160) / PowerOfTen(512)},
+      {"123456789012345678901234567890",
+       [] {
+         long double m = 0;
+         for (char c : std::string("123456789012345678901234567890")) m = m * 10 + (c - '0');
+         return m;
+       }()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatingReading(c.text), c.value) << c.text;
+}
+
+TEST(PowerOfTen, IsTheNearestExtendedValue) {
+  for (int k : {-4950, -400, -308, -28, -1, 0, 1, 27, 28, 31, 32, 308, 400, 480, 512, 4608, 4932}) {
+    const std::string text = "1e" + std::to_string(k);
+    EXPECT_EQ(PowerOfTen(k), std::strtold(text.c_str(), nullptr)) << k;
+  }
+  EXPECT_EQ(PowerOfTen(27), 1e27L);
+  EXPECT_TRUE(std::isinf(PowerOfTen(5120)));
+}
+
+struct TextCase {
+  long double value;
+  const char* text;
+};
+
+class GeneralNumberTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(GeneralNumberTextTest, Formats) {
+  EXPECT_EQ(GeneralNumberText(GetParam().value, '.'), GetParam().text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, GeneralNumberTextTest, testing::Values(
+    TextCase{0, "0"},
+    TextCase{-0.0L, "0"},
+    TextCase{std::numeric_limits<long double>::infinity(), "INF"},
+    TextCase{-std::numeric_limits<long double>::infinity(), "-INF"},
+    TextCase{std::numeric_limits<long double>::quiet_NaN(), "NAN"},
+    TextCase{1000, "1000"},
+    TextCase{2.5L, "2.5"},
+    TextCase{1414.2135623730951, "1414.2135623731"},
+    TextCase{1e15L, "1E15"},
+    TextCase{1e14L, "100000000000000"},
+    TextCase{123456789012345678.0L, "1.23456789012346E17"},
+    TextCase{1e-5L, "1E-5"},
+    TextCase{1.5e-7L, "1.5E-7"},
+    TextCase{0.5L, "0.5"},
+    TextCase{0.05L, "0.05"},
+    TextCase{0.0001L, "0.0001"},
+    TextCase{-2.5L, "-2.5"},
+    TextCase{999999999999999.9L, "1E15"},
+    TextCase{9.9999999999999999L, "10"},
+    TextCase{0.00099999999999999999L, "0.001"},
+    TextCase{1e300L, "1E300"},
+    TextCase{1e-300L, "1E-300"},
+    TextCase{179.99283802759790L, "179.992838027598"},
+    TextCase{std::numeric_limits<double>::max(), "1.79769313486232E308"},
+    TextCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+    TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932"},
+    TextCase{std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"}));
+// clang-format on
+
+TEST(GeneralNumberText, UsesTheGivenDecimalSeparator) {
+  EXPECT_EQ(GeneralNumberText(1414.2135623730951, ','), "1414,2135623731");
+  EXPECT_EQ(GeneralNumberText(1.5e-7L, ','), "1,5E-7");
+  EXPECT_EQ(GeneralNumberText(0.05L, ','), "0,05");
+}
+
+TEST(DecimalText, WritesPlainDigits) {
+  EXPECT_EQ(DecimalText(0), "0");
+  EXPECT_EQ(DecimalText(-2147483648LL), "-2147483648");
+  EXPECT_EQ(DecimalText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
+}  // namespace
+}  // namespace velmaro
