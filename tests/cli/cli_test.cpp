@@ -1,0 +1,285 @@
+// End-to-end tests of velmaro-cli: the real program on real files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fields.h"
+#include "point_transform.h"
+#include "rotate_run.h"
+#include "temp_folder.h"
+
+namespace velmaro {
+namespace {
+
+using testing_support::Fields;
+using testing_support::Lines;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct CliRun {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& environment = "") {
+  TempFolder streams;
+  std::string command = environment + " " + Quoted(VELMARO_CLI);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  command += " >" + Quoted(streams / "out") + " 2>" + Quoted(streams / "err") + " </dev/null";
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), ReadFile(streams / "out"), ReadFile(streams / "err")};
+}
+
+std::vector<std::string> SplitLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(VelmaroCli, TurnsTheSampleBoardAsTheLibraryDoes) {
+  TempFolder folder;
+  const std::string sample = std::string(VELMARO_EXAMPLES) + "/sample.pcb";
+  const CliRun run = RunCli({sample, folder / "cli.pcb"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  Fields defaults;
+  Lines log;
+  RotateRun(SystemFileSystem(), sample, folder / "library.pcb", {defaults, log, '.'});
+  EXPECT_EQ(ReadFile(folder / "cli.pcb"), ReadFile(folder / "library.pcb"));
+  EXPECT_EQ(SplitLf(run.out), log.lines);
+  EXPECT_EQ(log.lines.size(), 15u);
+}
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* turned;  // the coordinate line that 3000 2000 becomes
+  const char* log;
+};
+
+class OptionTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTest, ReadsTheTextsAsTheWindowsFields) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 2000 7\r\n");
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back(folder / "in.pcb");
+  arguments.push_back(folder / "out.pcb");
+  const CliRun run = RunCli(arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), std::string("FP\r\n") + GetParam().turned + "\r\n\r\n");
+  EXPECT_EQ(run.out, GetParam().log);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Options, OptionTest, testing::Values(
+    OptionCase{"Defaults", {}, "2000 3000 7", "Rad = 1000 angle = 90 3000 2000\n"},
+    OptionCase{"AngleWithEquals", {"--angle=-90"}, "2000 1000 7", "Rad = 1000 angle = -90 3000 2000\n"},
+    OptionCase{"AngleSeparate", {"--angle", "-90"}, "2000 1000 7", "Rad = 1000 angle = -90 3000 2000\n"},
+    OptionCase{"EmptyAngle", {"--angle="}, "3000 2000 7", "Rad = 1000 angle = 0 3000 2000\n"},
+    OptionCase{"EmptyAngleSeparate", {"--angle", ""}, "3000 2000 7", "Rad = 1000 angle = 0 3000 2000\n"},
+    OptionCase{"LenientTexts", {"--x-offset=$64", "--y-offset", "abc", "--center-x=2000.7", "--angle=12.5x"},
+               "1526 2819 7", "Rad = 1000 angle = 125 3000 2000\n"},
+    OptionCase{"AllFive", {"--x-offset=10", "--y-offset=-10", "--angle=180", "--center-x=0", "--center-y=0"},
+               "-2990 -2010 7", "Rad = 3605.55127546399 angle = 213.69006752598 3000 2000\n"},
+    OptionCase{"Quiet", {"-q"}, "2000 3000 7", ""},
+    OptionCase{"QuietLong", {"--quiet", "--angle=0"}, "3000 2000 7", ""}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+// clang-format on
+
+struct FailureCase {
+  const char* name;
+  const char* input;  // relative to the test folder, or absolute
+  const char* output;
+  const char* message;
+};
+
+class FailureTest : public testing::TestWithParam<FailureCase> {};
+
+std::string InFolder(const TempFolder& folder, const std::string& name) {
+  return name.starts_with('/') ? name : folder / name;
+}
+
+TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dir");
+  WriteFile(folder / "board.pcb", "FP\r\n3000 2000\r\nFP\r\n1e400 2000\r\n");
+  WriteFile(folder / "good.pcb", "FP\r\n3000 2000\r\n");
+  WriteFile(folder / "old.pcb", "previous content");
+  const CliRun run =
+      RunCli({InFolder(folder, GetParam().input), InFolder(folder, GetParam().output)});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
+  EXPECT_EQ(ReadFile(folder / "old.pcb"), "previous content");
+  EXPECT_EQ(ReadFile(folder / "good.pcb"), "FP\r\n3000 2000\r\n");
+  std::set<std::string> entries;
+  for (const std::string& name : folder.Entries()) entries.insert(name);
+  EXPECT_EQ(entries, (std::set<std::string>{"board.pcb", "dir", "good.pcb", "old.pcb"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, testing::Values(
+    FailureCase{"MissingInput", "none.pcb", "old.pcb", "File not found."},
+    FailureCase{"MissingInputFolder", "nodir/none.pcb", "old.pcb", "Invalid filename."},
+    FailureCase{"MissingOutputFolder", "good.pcb", "nodir/out.pcb", "Invalid filename."},
+    FailureCase{"FolderAsInput", "dir", "old.pcb", "File access denied."},
+    FailureCase{"FolderAsOutput", "good.pcb", "dir", "File access denied."},
+    FailureCase{"InputAsOutput", "good.pcb", "good.pcb", "I/O error 32."},
+    FailureCase{"FullDisk", "good.pcb", "/dev/full", "I/O error 28."},
+    FailureCase{"Overflow", "board.pcb", "old.pcb", "Floating point overflow."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+// clang-format on
+
+TEST(VelmaroCli, PrintsTheLogLinesMadeBeforeAFailure) {
+  TempFolder folder;
+  WriteFile(folder / "board.pcb", "FP\r\n3000 2000\r\nFP\r\n1e19 2000\r\n");
+  const CliRun run = RunCli({folder / "board.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "Rad = 1000 angle = 90 3000 2000\n");
+  EXPECT_EQ(run.err, "Invalid floating point operation.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
+}
+
+TEST(VelmaroCli, WrongUsageExitsWithTwo) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"only-input.pcb"}, {"a", "b", "c"}, {"--turn=5", "a", "b"}}) {
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("usage: velmaro-cli"), std::string::npos) << run.err;
+  }
+  const CliRun help = RunCli({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--center-x"), std::string::npos);
+  const CliRun version = RunCli({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_NE(version.out.find("velmaro-cli"), std::string::npos);
+}
+
+TEST(VelmaroCli, LogsWithTheLocalesDecimalSeparator) {
+  TempFolder locales;
+  const std::string build =
+      "localedef -i de_DE -f UTF-8 " + Quoted(locales / "de_DE.UTF-8") + " >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE here";
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 3000\r\n");
+  const std::string environment =
+      "LOCPATH=" + Quoted(locales.path().string()) + " LC_ALL=de_DE.UTF-8";
+  const CliRun run = RunCli({folder / "in.pcb", folder / "out.pcb"}, environment);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Rad = 1414,2135623731 angle = 135 3000 3000\n");
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), "FP\r\n1000 3000\r\n\r\n");
+}
+
+// Real boards: a walk written out here again, line by line, decides which
+// lines are coordinate lines; every other line must come back as it went in.
+std::vector<std::string> SplitBoardLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SplitSpaces(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : line) {
+    if (c == ' ') {
+      tokens.push_back(token);
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  tokens.push_back(token);
+  return tokens;
+}
+
+std::string Turned(const std::string& line, std::vector<std::pair<int, int>> pairs, bool position,
+                   std::size_t& points) {
+  std::vector<std::string> tokens = SplitSpaces(line);
+  Fields defaults;
+  Lines log;
+  for (auto [x, y] : pairs) {
+    AdjustPoint({defaults, log, '.'}, tokens[x], tokens[y]);
+    ++points;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < tokens.size(); ++i) joined += (i ? " " : "") + tokens[i];
+  return position && !joined.starts_with(' ') ? " " + joined : joined;
+}
+
+class RealBoardTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(RealBoardTest, ChangesOnlyTheCoordinatesOfRecords) {
+  TempFolder folder;
+  const std::string board = std::string(VELMARO_BOARDS) + "/" + GetParam();
+  const CliRun run = RunCli({board, folder / "out.pcb"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> in = SplitBoardLines(ReadFile(board));
+  const std::string output = ReadFile(folder / "out.pcb");
+  ASSERT_TRUE(output.ends_with("\r\n\r\n"));
+  std::vector<std::string> out;
+  for (std::size_t at = 0, end; (end = output.find("\r\n", at)) != std::string::npos; at = end + 2)
+    out.push_back(output.substr(at, end - at));
+  ASSERT_EQ(out.size(), in.size() + 1);
+  EXPECT_EQ(out.back(), "");
+
+  const std::map<std::string, std::vector<std::pair<int, int>>> one_line_records = {
+      {"CP", {{0, 1}}},         {"FP", {{0, 1}}},        {"FA", {{0, 1}}}, {"CA", {{0, 1}}},
+      {"FV", {{0, 1}}},         {"CV", {{0, 1}}},        {"FS", {{0, 1}}}, {"CS", {{0, 1}}},
+      {"CT", {{0, 1}, {2, 3}}}, {"FT", {{0, 1}, {2, 3}}}};
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    // A line read as tokens loses one final space; nothing else changes.
+    const std::string& line = in[i];
+    ASSERT_EQ(out[i], line.ends_with(' ') ? line.substr(0, line.size() - 1) : line)
+        << "line " << i + 1;
+    if (auto record = one_line_records.find(in[i]); record != one_line_records.end()) {
+      ++i;
+      EXPECT_EQ(out[i], Turned(in[i], record->second, false, points)) << "line " << i + 1;
+    } else if (in[i] == "COMP") {
+      for (int raw = 0; raw < 3; ++raw, ++i) EXPECT_EQ(out[i + 1], in[i + 1]) << "line " << i + 2;
+      for (int position = 0; position < 2; ++position) {
+        ++i;
+        EXPECT_EQ(out[i], Turned(in[i], {{1, 2}}, true, points)) << "line " << i + 1;
+      }
+      ++i;
+      EXPECT_EQ(out[i], Turned(in[i], {{0, 1}}, false, points)) << "line " << i + 1;
+    }
+  }
+  EXPECT_GT(points, 0u);
+  EXPECT_LE(SplitLf(run.out).size(), points);  // points on the centre log nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RealBoardTest,
+                         testing::Values("kicad_DEMO.PCB", "kicad_PRJ.PCB", "kicad_PRJ2.PCB",
+                                         "pcbrnd_LCmeter_nopoly.pcb", "pcbrnd_fourLayerTestTwo.pcb",
+                                         "pcbrnd_pcblib-map_nopoly.pcb"));
+
+}  // namespace
+}  // namespace velmaro
