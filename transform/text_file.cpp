@@ -68,13 +68,18 @@ InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
     : fs_(fs), buffer_(kBufferSize) {
   int fd = fs_.Open(path, O_RDONLY | O_NOCTTY, 0);
   if (fd < 0) Fail(fs_, path, fd);
+  try {
+    struct stat info;
+    int result = fs_.Fstat(fd, info);
+    if (result < 0) Fail(result);
+    if (S_ISDIR(info.st_mode)) Fail(-EISDIR);
+    // A file being written by another run is not read half-way.
+    if (fs_.Flock(fd, LOCK_SH) == -EWOULDBLOCK) throw EInOutError(kSharingViolation);
+  } catch (...) {
+    fs_.Close(fd);
+    throw;
+  }
   fd_ = fd;
-  struct stat info;
-  int result = fs_.Fstat(fd_, info);
-  if (result < 0) Fail(result);
-  if (S_ISDIR(info.st_mode)) Fail(-EISDIR);
-  // A file being written by another run is not read half-way.
-  if (fs_.Flock(fd_, LOCK_SH) == -EWOULDBLOCK) throw EInOutError(kSharingViolation);
 }
 
 InputTextFile::~InputTextFile() {
