@@ -93,6 +93,10 @@ TEST(TextFiles, OpenFailuresCarryTheirCodes) {
   std::filesystem::create_directory(folder / "dir");
   WriteFile(folder / "file", "x");
   FileSystem& fs = SystemFileSystem();
+  const auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto descriptors_before = open_descriptors();
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "missing"); }), 2);
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "nodir/missing"); }), 3);
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "file/below"); }), 3);
@@ -101,6 +105,7 @@ TEST(TextFiles, OpenFailuresCarryTheirCodes) {
   EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "nodir/out"); }), 3);
   EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, ""); }), 2);
   EXPECT_EQ(folder.Entries().size(), 2u);
+  EXPECT_EQ(open_descriptors(), descriptors_before);
 }
 
 TEST(InOutError, MessagesFollowTheCode) {
