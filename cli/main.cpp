@@ -18,32 +18,6 @@
 
 namespace {
 
-/// The option texts, handed out as they were typed.
-class OptionParameters : public velmaro::ParameterSource {
- public:
-  std::string x_offset = "0";
-  std::string y_offset = "0";
-  std::string angle = "90";
-  std::string center_x = "2000";
-  std::string center_y = "2000";
-
-  std::string_view Text(Field field) override {
-    switch (field) {
-      case Field::kXOffset:
-        return x_offset;
-      case Field::kYOffset:
-        return y_offset;
-      case Field::kAngle:
-        return angle;
-      case Field::kCenterX:
-        return center_x;
-      case Field::kCenterY:
-        return center_y;
-    }
-    return {};
-  }
-};
-
 class StandardOutputLog : public velmaro::LogSink {
  public:
   explicit StandardOutputLog(bool quiet) : quiet_(quiet) {}
@@ -93,7 +67,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   CLI::App app{"Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it.",
                "velmaro-cli"};
-  OptionParameters parameters;
+  velmaro::ParameterTexts parameters;
   bool quiet = false;
   std::string input;
   std::string output;

@@ -32,6 +32,22 @@ EOverflow::EOverflow() : EMathError("Floating point overflow") {}
 
 EInvalidOp::EInvalidOp() : EMathError("Invalid floating point operation") {}
 
+std::string_view ParameterTexts::Text(Field field) {
+  switch (field) {
+    case Field::kXOffset:
+      return x_offset;
+    case Field::kYOffset:
+      return y_offset;
+    case Field::kAngle:
+      return angle;
+    case Field::kCenterX:
+      return center_x;
+    case Field::kCenterY:
+      return center_y;
+  }
+  return {};
+}
+
 double StoreDouble(long double value) {
   const double stored = static_cast<double>(value);
   if (std::isinf(stored)) throw EOverflow();

@@ -35,6 +35,18 @@ class ParameterSource {
   virtual std::string_view Text(Field field) = 0;
 };
 
+/// The five texts held as strings, starting with the window's defaults.
+class ParameterTexts : public ParameterSource {
+ public:
+  std::string x_offset = "0";
+  std::string y_offset = "0";
+  std::string angle = "90";
+  std::string center_x = "2000";
+  std::string center_y = "2000";
+
+  std::string_view Text(Field field) override;
+};
+
 /// Where the log lines go, one call per turned point.
 class LogSink {
  public:
