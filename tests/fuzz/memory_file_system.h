@@ -1,0 +1,126 @@
+#pragma once
+
+// A file system held in memory, so that a fuzz run touches no disk and every
+// execution starts from the same state. Reads hand out at most `read_chunk`
+// bytes at a time, so that line ends fall on every possible block boundary.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+
+namespace velmaro::fuzz {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::size_t read_chunk = 65536;
+
+  int Open(const std::string& path, int flags, mode_t) override {
+    auto file = files.find(path);
+    if ((flags & O_CREAT) && (flags & O_EXCL) && file != files.end()) return -EEXIST;
+    if (file == files.end()) {
+      if (!(flags & O_CREAT)) return -ENOENT;
+      file = files.emplace(path, std::string()).first;
+    }
+    if (flags & O_TRUNC) file->second.clear();
+    const int fd = next_fd_++;
+    open_[fd] = Handle{path, 0};
+    return fd;
+  }
+
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    auto handle = open_.find(fd);
+    if (handle == open_.end()) return -EBADF;
+    const std::string& content = files[handle->second.path];
+    std::size_t n = std::min({size, read_chunk, content.size() - handle->second.position});
+    std::memcpy(buffer, content.data() + handle->second.position, n);
+    handle->second.position += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    auto handle = open_.find(fd);
+    if (handle == open_.end()) return -EBADF;
+    files[handle->second.path].append(static_cast<const char*>(buffer), size);
+    return static_cast<ssize_t>(size);
+  }
+
+  int Close(int fd) override { return open_.erase(fd) == 1 ? 0 : -EBADF; }
+  int Fsync(int fd) override { return open_.count(fd) ? 0 : -EBADF; }
+
+  int Fstat(int fd, struct stat& info) override {
+    if (!open_.count(fd)) return -EBADF;
+    info = {};
+    info.st_mode = S_IFREG | 0644;
+    return 0;
+  }
+
+  int Stat(const std::string& path, struct stat& info) override {
+    info = {};
+    if (path == ".") {
+      info.st_mode = S_IFDIR | 0755;
+      return 0;
+    }
+    if (!files.count(path)) return -ENOENT;
+    info.st_mode = S_IFREG | 0644;
+    return 0;
+  }
+
+  int Lstat(const std::string& path, struct stat& info) override { return Stat(path, info); }
+  int ReadLink(const std::string&, std::string&) override { return -EINVAL; }
+  int Fchmod(int fd, mode_t) override { return open_.count(fd) ? 0 : -EBADF; }
+  int Flock(int fd, int) override { return open_.count(fd) ? 0 : -EBADF; }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    auto file = files.find(from);
+    if (file == files.end()) return -ENOENT;
+    std::string content = std::move(file->second);
+    files.erase(file);
+    files[to] = std::move(content);
+    return 0;
+  }
+
+  int Unlink(const std::string& path) override { return files.erase(path) == 1 ? 0 : -ENOENT; }
+
+  std::size_t OpenCount() const { return open_.size(); }
+
+ private:
+  struct Handle {
+    std::string path;
+    std::size_t position;
+  };
+  std::map<int, Handle> open_;
+  int next_fd_ = 3;
+};
+
+/// The lines of a text as the input text file reads them: CR LF, a lone CR
+/// and a lone LF end a line; the first Ctrl-Z ends the text; a final line end
+/// adds no empty line.
+inline std::vector<std::string> InputLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t end = text.find('\x1a');
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t stop = text.find_first_of("\r\n", i);
+    if (stop == std::string_view::npos) {
+      lines.emplace_back(text.substr(i));
+      break;
+    }
+    lines.emplace_back(text.substr(i, stop - i));
+    i = stop + 1;
+    if (text[stop] == '\r' && i < text.size() && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+}  // namespace velmaro::fuzz

@@ -1,0 +1,125 @@
+// The whole rotate run on arbitrary bytes with arbitrary parameter texts:
+// it ends without crashing; a failure leaves no output; a success gives one
+// line more than the input, each ended by CR LF, and every line that no
+// record consumed comes back as its tokens.
+//
+// Input layout: five parameter texts, each ended by a NUL (X offset, Y
+// offset, angle, centre X, centre Y), one byte for the read block size, then
+// the board.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "point_transform.h"
+#include "rotate_run.h"
+#include "tokens.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class FixedParameters : public velmaro::ParameterSource {
+ public:
+  std::string texts[5] = {"0", "0", "90", "2000", "2000"};
+  std::string_view Text(Field field) override { return texts[static_cast<int>(field)]; }
+};
+
+class CountingLog : public velmaro::LogSink {
+ public:
+  std::size_t lines = 0;
+  void Append(std::string_view line) override {
+    Check(line.starts_with("Rad = "));
+    ++lines;
+  }
+};
+
+std::size_t Spaces(std::string_view line) {
+  std::size_t n = 0;
+  for (char c : line) n += c == ' ';
+  return n;
+}
+
+struct Record {
+  std::size_t lines;   // the lines after the keyword line that it consumes
+  std::size_t points;  // the coordinate pairs in them
+};
+
+/// The record that a line starts when the walk reads it as a keyword line: a
+/// line that is exactly one token once its final space is dropped.
+Record RecordOf(std::string_view line) {
+  if (line.ends_with(' ')) line.remove_suffix(1);
+  static const std::set<std::string_view> kOnePair = {"CP", "FP", "FA", "CA",
+                                                      "FV", "CV", "FS", "CS"};
+  if (kOnePair.count(line)) return {1, 1};
+  if (line == "CT" || line == "FT") return {1, 2};
+  if (line == "COMP") return {6, 3};
+  return {0, 0};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  FixedParameters parameters;
+  for (std::string& text : parameters.texts) {
+    const std::size_t end = rest.find('\0');
+    if (end == std::string_view::npos) break;
+    text.assign(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  velmaro::fuzz::MemoryFileSystem fs;
+  if (!rest.empty()) {
+    fs.read_chunk = 1 + static_cast<unsigned char>(rest[0]) % 200;
+    rest.remove_prefix(1);
+  }
+  fs.files["board"] = std::string(rest);
+  CountingLog log;
+  const velmaro::PointEnvironment environment{parameters, log, '.'};
+
+  try {
+    velmaro::RotateRun(fs, "board", "turned", environment);
+  } catch (const velmaro::EMathError&) {
+    // Stopped by a coordinate or an angle beyond the arithmetic: no output,
+    // no temporary file, nothing left open.
+    Check(fs.files.size() == 1);
+    Check(fs.OpenCount() == 0);
+    return 0;
+  }
+  Check(fs.OpenCount() == 0);
+  Check(fs.files.size() == 2);
+  const std::string& output = fs.files.at("turned");
+
+  std::vector<std::string_view> written;
+  for (std::size_t position = 0; position < output.size();) {
+    const std::size_t end = output.find("\r\n", position);
+    Check(end != std::string::npos);
+    written.emplace_back(output.data() + position, end - position);
+    position = end + 2;
+  }
+  for (std::string_view line : written) Check(line.find_first_of("\r\n") == std::string::npos);
+
+  const std::vector<std::string> lines = velmaro::fuzz::InputLines(rest);
+  Check(written.size() == lines.size() + 1);
+  Check(written.back().empty());
+
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    // A final space yields no token unless the line has more than 33 tokens.
+    if (line.ends_with(' ') && Spaces(line) <= velmaro::kTokenSlots) line.remove_suffix(1);
+    Check(written[i] == line);
+    const Record record = RecordOf(lines[i]);
+    points += record.points;
+    i += record.lines;
+  }
+  Check(log.lines <= points);
+  return 0;
+}

@@ -1,0 +1,360 @@
+// Faults injected through the file-system seam, one table row per fault: the
+// message the user sees, what the output's name holds afterwards (the earlier
+// file byte for byte, or no file), no temporary file, no descriptor left
+// open, and which log lines were made before the failure.
+//
+// velmaro-cli shows every failure as WithFullStop(what()) on standard error
+// and exits with 1; the rows assert that message, real_faults_test.cpp runs
+// the real twins of these faults through velmaro-cli itself.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "failure_message.h"
+#include "file_system.h"
+#include "harness.h"
+#include "rotate_run.h"
+#include "text_file.h"
+
+namespace velmaro::hardening {
+namespace {
+
+enum class Call {
+  kOpenInput,     // opening the board to read
+  kOpenFolder,    // creating the temporary file in the output's folder
+  kOpenReplaced,  // opening an existing output that the run replaces
+  kRead,
+  kWrite,
+  kShortWrites,  // every write takes at most 1000 bytes: no failure at all
+  kFsync,
+  kCloseInput,
+  kCloseOutput,
+  kRename,
+};
+
+/// Which log lines the rotate run has made when the fault strikes.
+enum class LogAtFault { kNone, kPartOfRun, kWholeRun };
+
+struct FaultCase {
+  const char* name;
+  Call call;
+  int occurrence;  // the call's first, second, ... time
+  int error;       // the errno it fails with; 0: a write that takes nothing
+  const char* message;  // as velmaro-cli shows it; "" for a run that succeeds
+  LogAtFault log;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+/// The real file system with one call made to fail.
+class FaultyFileSystem : public FileSystem {
+ public:
+  FaultyFileSystem(const FaultCase& fault, std::function<std::size_t()> log_size)
+      : fault_(fault), log_size_(std::move(log_size)) {}
+
+  bool fired() const { return log_at_fault_.has_value(); }
+  std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
+
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    const Call call = (flags & O_CREAT)                    ? Call::kOpenFolder
+                      : (flags & O_ACCMODE) == O_RDONLY ? Call::kOpenInput
+                                                        : Call::kOpenReplaced;
+    if (Strikes(call)) return -fault_.error;
+    const int fd = FileSystem::Open(path, flags, mode);
+    if (call == Call::kOpenFolder) output_fd_ = fd;
+    if (call == Call::kOpenInput) input_fd_ = fd;
+    return fd;
+  }
+
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    if (Strikes(Call::kRead)) return -fault_.error;
+    return FileSystem::Read(fd, buffer, size);
+  }
+
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    if (fault_.call == Call::kShortWrites) {
+      log_at_fault_ = log_size_();
+      return FileSystem::Write(fd, buffer, std::min<std::size_t>(size, 1000));
+    }
+    if (Strikes(Call::kWrite)) return -fault_.error;
+    return FileSystem::Write(fd, buffer, size);
+  }
+
+  int Fsync(int fd) override {
+    if (Strikes(Call::kFsync)) return -fault_.error;
+    return FileSystem::Fsync(fd);
+  }
+
+  int Close(int fd) override {
+    const int result = FileSystem::Close(fd);  // the descriptor goes either way
+    if (fd == output_fd_ && Strikes(Call::kCloseOutput)) return -fault_.error;
+    if (fd == input_fd_ && Strikes(Call::kCloseInput)) return -fault_.error;
+    return result;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    if (Strikes(Call::kRename)) return -fault_.error;
+    return FileSystem::Rename(from, to);
+  }
+
+ private:
+  bool Strikes(Call call) {
+    if (call != fault_.call || ++calls_ != fault_.occurrence) return false;
+    log_at_fault_ = log_size_();
+    return true;
+  }
+
+  FaultCase fault_;
+  std::function<std::size_t()> log_size_;
+  std::optional<std::size_t> log_at_fault_;
+  int calls_ = 0;
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+};
+
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+constexpr std::string_view kPrevious = "the previous board\r\nFT\r\n1 2 3 4\r\n";
+constexpr mode_t kPreviousMode = 0640;
+
+/// The output's name before the run: absent, or an earlier file.
+struct Previous {
+  bool exists;
+};
+
+bool Applies(const FaultCase& fault, Previous previous) {
+  return fault.call != Call::kOpenReplaced || previous.exists;
+}
+
+void PrepareOutput(const std::string& output, Previous previous) {
+  std::filesystem::remove(output);
+  if (!previous.exists) return;
+  WriteFile(output, kPrevious);
+  ::chmod(output.c_str(), kPreviousMode);
+}
+
+/// What a failed run must leave: the earlier file as it was, or none.
+void ExpectOutputKept(const std::string& output, Previous previous) {
+  if (previous.exists) {
+    ASSERT_TRUE(Exists(output));
+    EXPECT_EQ(ReadFile(output), kPrevious);
+    EXPECT_EQ(Mode(output), kPreviousMode);
+  } else {
+    EXPECT_FALSE(Exists(output));
+  }
+}
+
+// The board is five copies of the demo board, 333 kB: several output blocks,
+// thousands of points.
+class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new ScratchFolder;
+    WriteFile(Input(), Board("kicad_DEMO.PCB", 5));
+    reference_log_ = new RecordingLog;
+    FixedParameters parameters;
+    RotateRun(SystemFileSystem(), Input(), *folder_ / "reference.pcb",
+              {parameters, *reference_log_, '.'});
+    reference_output_ = new std::string(ReadFile(*folder_ / "reference.pcb"));
+    std::filesystem::remove(*folder_ / "reference.pcb");
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    delete reference_log_;
+    delete reference_output_;
+  }
+  static std::string Input() { return *folder_ / "board.pcb"; }
+
+  static ScratchFolder* folder_;
+  static RecordingLog* reference_log_;
+  static std::string* reference_output_;
+};
+
+ScratchFolder* RotateRunFault::folder_ = nullptr;
+RecordingLog* RotateRunFault::reference_log_ = nullptr;
+std::string* RotateRunFault::reference_output_ = nullptr;
+
+TEST_P(RotateRunFault, FailsCleanly) {
+  const FaultCase& fault = GetParam();
+  const std::string board = ReadFile(Input());
+  const std::string output = *folder_ / "turned.pcb";
+  const std::vector<std::string>& whole_log = reference_log_->lines;
+
+  for (Previous previous : {Previous{false}, Previous{true}}) {
+    if (!Applies(fault, previous)) continue;
+    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+    PrepareOutput(output, previous);
+    const int descriptors = OpenDescriptors();
+    RecordingLog log;
+    FixedParameters parameters;
+    FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
+
+    std::string message;
+    try {
+      RotateRun(fs, Input(), output, {parameters, log, '.'});
+    } catch (const std::exception& failure) {
+      message = WithFullStop(failure.what());
+    }
+
+    ASSERT_TRUE(fs.fired()) << "the fault was never reached";
+    EXPECT_EQ(message, fault.message);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(Input()), board);
+    if (*fault.message == '\0') {
+      EXPECT_EQ(ReadFile(output), *reference_output_);
+      EXPECT_EQ(log.lines, whole_log);
+      if (previous.exists) {
+        EXPECT_EQ(Mode(output), kPreviousMode);
+      }
+      continue;
+    }
+    ExpectOutputKept(output, previous);
+
+    // The run stops at the fault: no point is turned after it, and the
+    // points before it were logged as in a run without fault.
+    EXPECT_EQ(log.lines.size(), fs.log_at_fault());
+    ASSERT_LE(log.lines.size(), whole_log.size());
+    EXPECT_TRUE(std::equal(log.lines.begin(), log.lines.end(), whole_log.begin()));
+    switch (fault.log) {
+      case LogAtFault::kNone:
+        EXPECT_TRUE(log.lines.empty());
+        break;
+      case LogAtFault::kPartOfRun:
+        EXPECT_GT(log.lines.size(), 0u);
+        EXPECT_LT(log.lines.size(), whole_log.size());
+        break;
+      case LogAtFault::kWholeRun:
+        EXPECT_EQ(log.lines.size(), whole_log.size());
+        break;
+    }
+  }
+}
+
+// clang-format off
+const FaultCase kRotateRunFaults[] = {
+  {"InputOpenRefused",        Call::kOpenInput,    1, EACCES, "File access denied.",   LogAtFault::kNone},
+  {"InputOpenTooManyFiles",   Call::kOpenInput,    1, EMFILE, "Too many open files.",  LogAtFault::kNone},
+  {"OutputFolderRefused",     Call::kOpenFolder,   1, EACCES, "File access denied.",   LogAtFault::kNone},
+  {"OutputFolderReadOnly",    Call::kOpenFolder,   1, EROFS,  "File access denied.",   LogAtFault::kNone},
+  {"OutputFolderNoInodes",    Call::kOpenFolder,   1, ENOSPC, "I/O error 28.",         LogAtFault::kNone},
+  {"ReplacedOutputRefused",   Call::kOpenReplaced, 1, EACCES, "File access denied.",   LogAtFault::kNone},
+  {"InputReadFails",          Call::kRead,         3, EIO,    "I/O error 1117.",       LogAtFault::kPartOfRun},
+  {"DiskFullFirstBlock",      Call::kWrite,        1, ENOSPC, "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"DiskFullLaterBlock",      Call::kWrite,        3, ENOSPC, "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"WriteTakesNothing",       Call::kWrite,        2, 0,      "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"QuotaExceeded",           Call::kWrite,        2, EDQUOT, "I/O error 122.",        LogAtFault::kPartOfRun},
+  {"DeviceErrorOnWrite",      Call::kWrite,        4, EIO,    "I/O error 1117.",       LogAtFault::kPartOfRun},
+  {"ShortWritesSucceed",      Call::kShortWrites,  1, 0,      "",                      LogAtFault::kWholeRun},
+  {"FsyncFails",              Call::kFsync,        1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"OutputCloseFails",        Call::kCloseOutput,  1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"OutputCloseDiskFull",     Call::kCloseOutput,  1, ENOSPC, "I/O error 28.",         LogAtFault::kWholeRun},
+  {"InputCloseFails",         Call::kCloseInput,   1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"RenameRefused",           Call::kRename,       1, EACCES, "File access denied.",   LogAtFault::kWholeRun},
+  {"RenameAcrossDevices",     Call::kRename,       1, EXDEV,  "I/O error 18.",         LogAtFault::kWholeRun},
+};
+// clang-format on
+
+std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RotateRunFault, ::testing::ValuesIn(kRotateRunFaults), CaseName);
+
+// The window's memo save writes its lines through the same output text file:
+// the output-side faults must leave the file's name as untouched.
+class MemoSaveFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(MemoSaveFault, FailsCleanly) {
+  const FaultCase& fault = GetParam();
+  ScratchFolder folder;
+  const std::string output = folder / "memo.txt";
+  // 20000 log-like lines, about 900 kB: many output blocks.
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("Rad = 1414.2135623731 angle = " + std::to_string(i) + " 3000 3000");
+    expected += lines.back() + "\r\n";
+  }
+
+  for (Previous previous : {Previous{false}, Previous{true}}) {
+    if (!Applies(fault, previous)) continue;
+    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+    PrepareOutput(output, previous);
+    const int descriptors = OpenDescriptors();
+    std::size_t written = 0;
+    FaultyFileSystem fs(fault, [&written] { return written; });
+
+    std::string message;
+    try {
+      OutputTextFile file(fs, output);
+      for (const std::string& line : lines) {
+        file.Write(line);
+        file.WriteLineEnd();
+        ++written;
+      }
+      file.Close();
+    } catch (const std::exception& failure) {
+      message = WithFullStop(failure.what());
+    }
+
+    ASSERT_TRUE(fs.fired()) << "the fault was never reached";
+    EXPECT_EQ(message, fault.message);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(folder.LeftoverTemporaries(), std::vector<std::string>{});
+    if (*fault.message == '\0') {
+      EXPECT_EQ(ReadFile(output), expected);
+    } else {
+      ExpectOutputKept(output, previous);
+    }
+    // The save stops at the fault.
+    EXPECT_EQ(written, fault.log == LogAtFault::kWholeRun ? lines.size() : fs.log_at_fault());
+    if (fault.log == LogAtFault::kPartOfRun) {
+      EXPECT_LT(written, lines.size());
+    }
+  }
+}
+
+// clang-format off
+const FaultCase kMemoSaveFaults[] = {
+  {"FolderRefused",       Call::kOpenFolder,   1, EACCES, "File access denied.", LogAtFault::kNone},
+  {"FolderReadOnly",      Call::kOpenFolder,   1, EROFS,  "File access denied.", LogAtFault::kNone},
+  {"ReplacedFileRefused", Call::kOpenReplaced, 1, EACCES, "File access denied.", LogAtFault::kNone},
+  {"DiskFullFirstBlock",  Call::kWrite,        1, ENOSPC, "I/O error 28.",       LogAtFault::kPartOfRun},
+  {"DiskFullLaterBlock",  Call::kWrite,        5, ENOSPC, "I/O error 28.",       LogAtFault::kPartOfRun},
+  {"ShortWritesSucceed",  Call::kShortWrites,  1, 0,      "",                    LogAtFault::kWholeRun},
+  {"FsyncFails",          Call::kFsync,        1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
+  {"CloseFails",          Call::kCloseOutput,  1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
+  {"RenameRefused",       Call::kRename,       1, EPERM,  "File access denied.", LogAtFault::kWholeRun},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Faults, MemoSaveFault, ::testing::ValuesIn(kMemoSaveFaults), CaseName);
+
+}  // namespace
+}  // namespace velmaro::hardening

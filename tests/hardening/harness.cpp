@@ -1,0 +1,133 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace velmaro::hardening {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> counter{0};
+  std::random_device random;
+  path_ = fs::temp_directory_path() / ("velmaro-hardening-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter++) + "-" +
+                                       std::to_string(random() % 1000000));
+  fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  // Folders a test made unwritable must be writable again to be removed.
+  for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+    if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all,
+                                                     fs::perm_options::add, ignored);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::LeftoverTemporaries() const {
+  std::vector<std::string> names;
+  for (auto& entry : fs::recursive_directory_iterator(path_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".velmaro-") && name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+std::string Board(std::string_view name, int times) {
+  const std::string one = ReadFile(std::string(VELMARO_HARDENING_BOARDS) + "/" + std::string(name));
+  std::string board;
+  board.reserve(one.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) board += one;
+  return board;
+}
+
+std::string_view FixedParameters::Text(Field field) {
+  switch (field) {
+    case Field::kXOffset:
+      return x_offset;
+    case Field::kYOffset:
+      return y_offset;
+    case Field::kAngle:
+      return angle;
+    case Field::kCenterX:
+      return center_x;
+    case Field::kCenterY:
+      return center_y;
+  }
+  return {};
+}
+
+pid_t StartCli(const std::vector<std::string>& arguments, const std::string& capture) {
+  std::vector<std::string> all{VELMARO_CLI};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string out = capture + ".stdout";
+  const std::string err = capture + ".stderr";
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (pid == 0) {
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+CliResult WaitCli(pid_t pid, const std::string& capture) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  CliResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadFile(capture + ".stdout");
+  result.err = ReadFile(capture + ".stderr");
+  return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder) {
+  // The captures live beside the scratch folder, so that they never count as
+  // files of the run.
+  const std::string capture = folder.path().string() + ".capture";
+  CliResult result = WaitCli(StartCli(arguments, capture), capture);
+  std::error_code ignored;
+  fs::remove(capture + ".stdout", ignored);
+  fs::remove(capture + ".stderr", ignored);
+  return result;
+}
+
+}  // namespace velmaro::hardening
