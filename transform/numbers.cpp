@@ -1,10 +1,12 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace velmaro {
@@ -60,6 +62,20 @@ long double Scale(long double m, std::int64_t n) {
     m = n > 0 ? m * factor : m / factor;
   }
   return m;
+}
+
+/// The exponent that frexp gives for a finite nonzero value, read from the
+/// bits of a normal one.
+int BinaryExponent(long double value) {
+  static_assert(sizeof(long double) >= 10);
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  const bool integer_bit = (bytes[7] & 0x80) != 0;
+  if (biased != 0 && integer_bit) return biased - 16382;
+  int exponent;
+  std::frexp(value, &exponent);
+  return exponent;
 }
 
 }  // namespace
@@ -153,9 +169,14 @@ std::string GeneralNumberText(long double value, char decimal_separator) {
   const long double magnitude = std::fabs(value);
 
   // Bring the magnitude to 18 digits before the point: N x 10^-k.
-  int binary_exponent;
-  std::frexp(magnitude, &binary_exponent);
-  int k = 17 - static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398119521L));
+  const int binary_exponent = BinaryExponent(magnitude);
+  // floor() and a conversion to int would each switch the x87 rounding mode;
+  // rounding to the nearest whole number and stepping down when that lies
+  // above gives the same floor.
+  const long double estimate = (binary_exponent - 1) * 0.30102999566398119521L;
+  long long floor_of_estimate = std::llrint(estimate);
+  if (static_cast<long double>(floor_of_estimate) > estimate) --floor_of_estimate;
+  int k = 17 - static_cast<int>(floor_of_estimate);
   constexpr std::uint64_t kLow = 100'000'000'000'000'000u;  // 10^17
   constexpr std::uint64_t kHigh = 10 * kLow;
   std::uint64_t digits18 = 0;
@@ -163,7 +184,9 @@ std::string GeneralNumberText(long double value, char decimal_separator) {
     // Past 10^4932 the power itself overflows; only extended subnormals get there.
     const long double scaled =
         k > 4900 ? magnitude * PowerOfTen(k - 64) * PowerOfTen(64) : magnitude * PowerOfTen(k);
-    digits18 = static_cast<std::uint64_t>(std::rint(scaled));
+    // scaled stays below 2.1 x 10^18, well inside 64 bits: rounding it half to
+    // even straight into an integer gives what rint and a conversion give.
+    digits18 = static_cast<std::uint64_t>(std::llrint(scaled));
     if (digits18 >= kHigh) {
       --k;
     } else if (digits18 < kLow) {
@@ -184,35 +207,42 @@ std::string GeneralNumberText(long double value, char decimal_separator) {
     digits15 /= 10;
     ++exponent;
   }
-  std::string digits = std::to_string(digits15);
-  digits.erase(digits.find_last_not_of('0') + 1);
+  char digits[24];
+  char* digits_end = std::to_chars(digits, digits + sizeof digits, digits15).ptr;
+  while (digits_end - digits > 1 && digits_end[-1] == '0') --digits_end;  // never the first
+  const auto count = static_cast<std::size_t>(digits_end - digits);
 
-  std::string text = negative ? "-" : "";
+  // At most a sign, 15 digits, a separator, "E-" and the exponent; or, in
+  // positional form, a sign, "0", a separator, 3 zeros and 15 digits.
+  char text[48];
+  char* out = text;
+  if (negative) *out++ = '-';
   if (exponent > 15 || exponent < -3) {
-    text += digits[0];
-    if (digits.size() > 1) {
-      text += decimal_separator;
-      text.append(digits, 1);
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = decimal_separator;
+      out = std::copy(digits + 1, digits_end, out);
     }
-    text += 'E';
-    if (exponent - 1 < 0) text += '-';
-    text += std::to_string(std::abs(exponent - 1));
+    *out++ = 'E';
+    if (exponent - 1 < 0) *out++ = '-';
+    out = std::to_chars(out, text + sizeof text, std::abs(exponent - 1)).ptr;
   } else if (exponent >= 1) {
-    if (digits.size() <= static_cast<std::size_t>(exponent)) {
-      text += digits;
-      text.append(static_cast<std::size_t>(exponent) - digits.size(), '0');
+    const auto whole = static_cast<std::size_t>(exponent);
+    if (count <= whole) {
+      out = std::copy(digits, digits_end, out);
+      out = std::fill_n(out, whole - count, '0');
     } else {
-      text.append(digits, 0, static_cast<std::size_t>(exponent));
-      text += decimal_separator;
-      text.append(digits, static_cast<std::size_t>(exponent));
+      out = std::copy(digits, digits + whole, out);
+      *out++ = decimal_separator;
+      out = std::copy(digits + whole, digits_end, out);
     }
   } else {
-    text += '0';
-    text += decimal_separator;
-    text.append(static_cast<std::size_t>(-exponent), '0');
-    text += digits;
+    *out++ = '0';
+    *out++ = decimal_separator;
+    out = std::fill_n(out, -exponent, '0');
+    out = std::copy(digits, digits_end, out);
   }
-  return text;
+  return std::string(text, out);
 }
 
 }  // namespace velmaro

@@ -123,7 +123,9 @@ void AdjustPoint(const PointEnvironment& environment, std::string& x, std::strin
   y = DecimalText(Wrapped64(RoundToInt64(turned.y), rotation.y_offset));
 
   const char separator = environment.decimal_separator;
-  std::string line = "Rad = ";
+  std::string line;
+  line.reserve(96);  // the longest line: two 23-character numbers, two 11-digit integers
+  line = "Rad = ";
   line += GeneralNumberText(turned.radius, separator);
   line += " angle = ";
   line += GeneralNumberText(turned.polar_angle / kTwoPi * 360, separator);
