@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, then runs each for a bounded time
+# on its seed corpus. Fails on any crash, hang, leak or sanitizer report.
+#
+#   scripts/fuzz.sh                    # 30 s per target
+#   FUZZ_SECONDS=3600 scripts/fuzz.sh  # longer runs
+#
+# New inputs collect in build-fuzz/corpus/<target>/ and are read again by the
+# next run; the seed corpora in the repository are never written. A finding
+# is kept as build-fuzz/artifacts/<target>-crash-... for reproduction:
+#   build-fuzz/tests/fuzz/<target>_fuzz <artifact>
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-30}
+jobs=${JOBS:-$(nproc)}
+targets=(tokenizer readings general_number rotate_run)
+
+# clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for the
+# stack traces of a finding.
+if ! command -v clang++ >/dev/null || ! command -v llvm-symbolizer >/dev/null ||
+   ! echo 'int main(){}' | clang++ -x c++ -fsanitize=fuzzer-no-link,address -o /dev/null - 2>/dev/null; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    apt-get install -y --no-install-recommends clang libclang-rt-14-dev llvm
+  else
+    echo "fuzz.sh: needs clang, libclang-rt-14-dev and llvm (apt-get install clang libclang-rt-14-dev llvm)" >&2
+    exit 1
+  fi
+fi
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+CXX=clang++ cmake -S "$root" -B "$build" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMARO_FUZZ=ON -DVELMARO_BUILD_TESTS=OFF -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link"
+cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/artifacts" "$build/logs"
+failed=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  log="$build/logs/$target.log"
+  echo "== $target: ${seconds}s"
+  if "$build/tests/fuzz/${target}_fuzz" "$corpus" "$root/tests/fuzz/corpus/$target" \
+       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^Done' "$log" || true
+  else
+    echo "!! $target found a fault:" >&2
+    grep -v '^#' "$log" | tail -n 60 >&2
+    failed+=("$target")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in: ${failed[*]} (artifacts in $build/artifacts)" >&2
+  exit 1
+fi
+echo "fuzz.sh: no findings"
