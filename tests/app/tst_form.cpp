@@ -1,0 +1,143 @@
+// The window as it starts: its layout, tab order, memo, "Clear" and the
+// decimal separator of the user's locale.
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+#include <map>
+
+#include "modal_script.h"
+#include "test_files.h"
+#include "unit1.h"
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void opensWithItsCaptionAtItsPlaceAndSize() {
+    QCOMPARE(form_->windowTitle(), QString("Protel Autotrax Velmaro"));
+    QCOMPARE(form_->pos(), QPoint(192, 114));
+    QCOMPARE(form_->size(), QSize(696, 510));
+    QCOMPARE(form_->font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form_->font().pointSize(), 8);
+  }
+
+  void placesEveryControlWithItsText_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("Label1") << "Label1" << QRect(112, 200, 92, 13) << "X Offset in 1/1000s";
+    QTest::newRow("Label2") << "Label2" << QRect(112, 232, 92, 13) << "Y Offset in 1/1000s";
+    QTest::newRow("Label3") << "Label3" << QRect(112, 264, 79, 13) << "Angle in degrees";
+    QTest::newRow("Label4") << "Label4" << QRect(112, 296, 41, 13) << "Center X";
+    QTest::newRow("Label5") << "Label5" << QRect(112, 328, 41, 13) << "Center Y";
+    QTest::newRow("Memo1")  << "Memo1"  << QRect(264, 72, 377, 329) << "Memo1";
+    QTest::newRow("Edit1")  << "Edit1"  << QRect(48, 192, 57, 21)   << "0";
+    QTest::newRow("Edit2")  << "Edit2"  << QRect(48, 224, 57, 21)   << "0";
+    QTest::newRow("Edit3")  << "Edit3"  << QRect(48, 256, 57, 21)   << "90";
+    QTest::newRow("Edit4")  << "Edit4"  << QRect(48, 288, 57, 21)   << "2000";
+    QTest::newRow("Edit5")  << "Edit5"  << QRect(48, 320, 57, 21)   << "2000";
+    QTest::newRow("Button3") << "Button3" << QRect(424, 424, 75, 25) << "Clear";
+    QTest::newRow("Button4") << "Button4" << QRect(48, 144, 75, 25)  << "Rotate";
+    // clang-format on
+  }
+  void placesEveryControlWithItsText() {
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QWidget* widget = Control(control);
+    QCOMPARE(widget->geometry(), place);
+    QCOMPARE(TextOf(widget), text);
+    QCOMPARE(widget->font().pointSize(), 8);
+    // Controls keep their place and size whatever the window's size.
+    for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
+      form_->resize(size);
+      QCOMPARE(widget->geometry(), place);
+    }
+  }
+
+  void tabVisitsMemoFieldsClearRotateInTurn() {
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Memo1->setFocus();
+    const std::vector<QWidget*> expected{form_->Edit1, form_->Edit2,   form_->Edit3,
+                                         form_->Edit4, form_->Edit5,   form_->Button3,
+                                         form_->Button4, form_->Memo1};
+    for (QWidget* next : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QLabel* label : {form_->Label1, form_->Label2, form_->Label3, form_->Label4,
+                          form_->Label5}) {
+      QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+  }
+
+  void memoTakesTypingAndWrapsWithoutScrollBars() {
+    TMemo* memo = form_->Memo1;
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "ab");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "c");
+    QCOMPARE(MemoLines(*form_), QStringList({"Memo1ab", "c"}));
+  }
+
+  void clearEmptiesTheMemoWithoutAQuestion() {
+    form_->Memo1->setPlainText("Memo1\nsecond line\n");
+    for (int click = 0; click < 2; ++click) {  // the second on an empty memo
+      ModalScript script({});
+      script.Run([&] { QTest::mouseClick(form_->Button3, Qt::LeftButton); });
+      QCOMPARE(script.Seen(), QStringList());
+      QCOMPARE(form_->Memo1->toPlainText(), QString());
+      QCOMPARE(form_->Memo1->blockCount(), 1);
+    }
+  }
+
+  void readsTheDecimalSeparatorAgainWhenTheLocaleChanges() {
+    QCOMPARE(form_->DecimalSeparator(), QLocale().decimalPoint().front().toLatin1());
+    const QLocale before;
+    for (const auto& [language, separator] :
+         {std::pair{QLocale::German, ','}, std::pair{QLocale::English, '.'}}) {
+      // As the system announces a change of the user's settings.
+      QLocale::setDefault(QLocale(language));
+      QEvent change(QEvent::LocaleChange);
+      QApplication::sendEvent(qApp, &change);
+      QCOMPARE(form_->DecimalSeparator(), separator);
+    }
+    QLocale::setDefault(before);
+  }
+
+ private:
+  QWidget* Control(const QString& name) const {
+    const std::map<QString, QWidget*> controls{
+        {"Label1", form_->Label1}, {"Label2", form_->Label2},   {"Label3", form_->Label3},
+        {"Label4", form_->Label4}, {"Label5", form_->Label5},   {"Memo1", form_->Memo1},
+        {"Edit1", form_->Edit1},   {"Edit2", form_->Edit2},     {"Edit3", form_->Edit3},
+        {"Edit4", form_->Edit4},   {"Edit5", form_->Edit5},     {"Button3", form_->Button3},
+        {"Button4", form_->Button4}};
+    return controls.at(name);
+  }
+
+  static QString TextOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    return qobject_cast<QPlainTextEdit*>(widget)->toPlainText();
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(FormTest)
+#include "tst_form.moc"

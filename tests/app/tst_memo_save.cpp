@@ -1,0 +1,161 @@
+// The memo save: SaveDialog1, the overwrite question, the memo's display
+// lines in the file, and the dialog's remembered choice.
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modal_script.h"
+#include "test_files.h"
+#include "unit1.h"
+
+namespace {
+
+const QString kQuestion = R"(box "Confirm" question "File exists, Replace?" &Yes*,&No)";
+
+QString SaveDialogShowing(const QString& name, const QString& filter = "pcb files (*.pcb)") {
+  return QStringLiteral("save dialog \"%1\" [%2]").arg(name, filter);
+}
+
+}  // namespace
+
+class MemoSaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    file_ = folder_.filePath("memo.pcb");
+    QFile::remove(file_);
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void savesTheInitialMemoAsOneLine() {
+    const QStringList seen = Save({TypeFileName(file_)});
+    QCOMPARE(seen, QStringList{SaveDialogShowing("")});
+    QCOMPARE(ReadFile(file_), QByteArray("Memo1\r\n"));
+  }
+
+  void theAnswerToTheQuestionDecidesTheFile_data() {
+    QTest::addColumn<ModalScript::Step>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Yes") << Press(QMessageBox::Yes) << true;
+    QTest::newRow("Enter") << Key(Qt::Key_Return) << true;
+    QTest::newRow("closed from the title bar") << CloseFromTitleBar() << true;
+    QTest::newRow("No") << Press(QMessageBox::No) << false;
+    QTest::newRow("Escape") << Key(Qt::Key_Escape) << false;
+  }
+  void theAnswerToTheQuestionDecidesTheFile() {
+    QFETCH(ModalScript::Step, answer);
+    QFETCH(bool, replaced);
+    WriteFile(file_, "old content\r\n");
+    const QStringList seen = Save({TypeFileName(file_), answer});
+    QCOMPARE(seen, QStringList({SaveDialogShowing(""), kQuestion}));
+    QCOMPARE(ReadFile(file_), replaced ? QByteArray("Memo1\r\n") : QByteArray("old content\r\n"));
+  }
+
+  void aCancelledDialogWritesNothing() {
+    const QStringList seen = Save({CancelDialog()});
+    QCOMPARE(seen, QStringList{SaveDialogShowing("")});
+    QCOMPARE(ReadFile(file_), QByteArray("(none)"));
+  }
+
+  void anEmptyMemoEmptiesTheFile() {
+    WriteFile(file_, "old content\r\n");
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    Save({TypeFileName(file_), Press(QMessageBox::Yes)});
+    QCOMPARE(ReadFile(file_), QByteArray(""));
+  }
+
+  void writesDisplayLinesWithoutTheEmptyOneAfterAFinalBreak() {
+    QStringList words;
+    for (int i = 0; i < 60; ++i) words.append(QStringLiteral("word%1").arg(i));
+    const QString long_line = words.join(' ');
+    form_->Memo1->setPlainText("first\n\n" + long_line + "\n");
+
+    Save({TypeFileName(file_)});
+
+    const QByteArray saved = ReadFile(file_);
+    QVERIFY(saved.endsWith("\r\n") && !saved.endsWith("\r\n\r\n"));
+    const QStringList lines = QString::fromLatin1(saved.chopped(2)).split("\r\n");
+    QCOMPARE(lines.mid(0, 2), QStringList({"first", ""}));
+    const QStringList pieces = lines.mid(2);
+    QVERIFY(pieces.size() > 2);
+    QCOMPARE(pieces.join(""), long_line);
+    const QFontMetrics metrics(form_->Memo1->font());
+    for (const QString& piece : pieces) {
+      QVERIFY(metrics.horizontalAdvance(piece.trimmed()) <= form_->Memo1->viewport()->width());
+    }
+    QCOMPARE(form_->Memo1->toPlainText(), "first\n\n" + long_line + "\n");
+  }
+
+  void aTypedNameWithoutExtensionGetsPcb_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << "notes" << "notes.pcb";
+    QTest::newRow("other extension") << "notes.txt" << "notes.txt";
+  }
+  void aTypedNameWithoutExtensionGetsPcb() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Save({TypeFileName(folder_.filePath(typed))});
+    QCOMPARE(ReadFile(folder_.filePath(saved)), QByteArray("Memo1\r\n"));
+    QCOMPARE(form_->SaveDialog1->FileName, folder_.filePath(saved));
+  }
+
+  void theDialogRemembersNameAndFilterButNotACancel() {
+    const QString other = folder_.filePath("log.txt");
+    Save({Then(SelectFilter(1), TypeFileName(other))});
+    const QString remembered = SaveDialogShowing(other, "all files (*)");
+    QCOMPARE(Save({CancelDialog()}), QStringList{remembered});
+    QCOMPARE(Save({Then(SelectFilter(0), CancelDialog())}), QStringList{remembered});
+    QCOMPARE(Save({Confirm(), Press(QMessageBox::No)}), QStringList({remembered, kQuestion}));
+  }
+
+  void startsFromTheRotateRunsOutputAndAsksBeforeReplacingIt() {
+    const QString board = folder_.filePath("board.pcb");
+    WriteFile(board, "FV\r\n3000 3000\r\n");
+    ModalScript rotate({TypeFileName(board), TypeFileName(file_), Press(QMessageBox::Ok)});
+    rotate.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+
+    const QStringList seen = Save({Confirm(), Press(QMessageBox::Yes)});
+    QCOMPARE(seen, QStringList({SaveDialogShowing(file_), kQuestion}));
+    QCOMPARE(ReadFile(file_),
+             QByteArray("Memo1\r\nRad = 1414.2135623731 angle = 135 3000 3000\r\n"));
+  }
+
+  void aFailedSaveShowsTheErrorBoxAndKeepsTheMemo() {
+    const QString in_missing_folder = folder_.filePath("missing/memo.pcb");
+    const QStringList seen = Save({TypeFileName(in_missing_folder), Press(QMessageBox::Ok)},
+                                  /*as_handler=*/true);
+    QCOMPARE(seen.value(1), QString(R"(box "tst_memo_save" stop "File not found." OK*)"));
+    QCOMPARE(ReadFile(in_missing_folder), QByteArray("(none)"));
+    QCOMPARE(form_->Memo1->toPlainText(), QString("Memo1"));
+  }
+
+ private:
+  /// Runs the memo save with `steps` answering its dialog and boxes; as the
+  /// platform's handlers run it when `as_handler` is set.
+  QStringList Save(std::vector<ModalScript::Step> steps, bool as_handler = false) {
+    ModalScript script(std::move(steps));
+    script.Run([&] {
+      if (as_handler) {
+        Application::HandleEvent([&] { form_->Button2Click(form_.get()); });
+      } else {
+        form_->Button2Click(form_.get());
+      }
+    });
+    return script.Seen();
+  }
+
+  QTemporaryDir folder_;
+  QString file_;
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(MemoSaveTest)
+#include "tst_memo_save.moc"

@@ -1,0 +1,232 @@
+// "Rotate" driven through the real button, file dialogs and message boxes:
+// the log in the memo, the output file, cancels and failures.
+
+#include <QApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modal_script.h"
+#include "test_files.h"
+#include "unit1.h"
+
+namespace {
+
+const QByteArray kBoard =
+    "PCB FILE 4\r\n"
+    "FV\r\n"
+    "3000 3000 50 25\r\n"
+    "FT\r\n"
+    "2000 2000 3000 2000 10 1\r\n";
+// Turned by 90 degrees about (2000, 2000); the centre point is not logged.
+const QByteArray kTurnedBoard =
+    "PCB FILE 4\r\n"
+    "FV\r\n"
+    "1000 3000 50 25\r\n"
+    "FT\r\n"
+    "2000 2000 2000 3000 10 1\r\n"
+    "\r\n";
+const QStringList kLog{"Rad = 1414.2135623731 angle = 135 3000 3000",
+                       "Rad = 1000 angle = 90 3000 2000"};
+
+// The executable is RotateRun.Window.Test.
+const QString kDone = R"(box "Rotaterun" no icon "done" OK*)";
+
+QString OpenDialogShowing(const QString& name) {
+  return QStringLiteral("open dialog \"%1\" [PCB files (*.pcb)]").arg(name);
+}
+QString SaveDialogShowing(const QString& name) {
+  return QStringLiteral("save dialog \"%1\" [pcb files (*.pcb)]").arg(name);
+}
+QString ErrorBox(const QString& message) {
+  return QStringLiteral(R"(box "Rotaterun" stop "%1" OK*)").arg(message);
+}
+
+}  // namespace
+
+class RotateRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    board_ = folder_.filePath("board.pcb");
+    output_ = folder_.filePath("turned.pcb");
+    WriteFile(board_, kBoard);
+    QFile::remove(output_);
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void logsEveryTurnedPointAndSaysDoneOnceTheOutputIsComplete() {
+    QByteArray output_at_done;
+    ModalScript script({TypeFileName(board_), TypeFileName(output_),
+                        After([&] { output_at_done = ReadFile(output_); },
+                              Press(QMessageBox::Ok))});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+
+    QCOMPARE(script.Seen(),
+             QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
+    QCOMPARE(output_at_done, kTurnedBoard);
+    QCOMPARE(ReadFile(output_), kTurnedBoard);
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog);
+  }
+
+  void runsAccumulateTheirLogUntilClear() {
+    for (int run = 1; run <= 2; ++run) Rotate();
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog + kLog);
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    Rotate();
+    QCOMPARE(MemoLines(*form_), kLog);
+  }
+
+  void logAfterALineBreakTypedAtTheEndTakesTheNextLine() {
+    form_->Memo1->setPlainText("typed\n");
+    Rotate();
+    QCOMPARE(MemoLines(*form_), QStringList{"typed"} + kLog);
+  }
+
+  void replacesAnExistingOutputWithoutAQuestion() {
+    WriteFile(output_, "old");
+    const QStringList seen = Rotate();
+    QCOMPARE(seen, QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
+    QCOMPARE(ReadFile(output_), kTurnedBoard);
+  }
+
+  void aCancelEndsTheRunSilently_data() {
+    QTest::addColumn<bool>("cancel_open");
+    QTest::newRow("open dialog") << true;
+    QTest::newRow("save dialog") << false;
+  }
+  void aCancelEndsTheRunSilently() {
+    QFETCH(bool, cancel_open);
+    WriteFile(output_, "old");
+    ModalScript script(cancel_open
+                           ? std::vector<ModalScript::Step>{CancelDialog()}
+                           : std::vector<ModalScript::Step>{TypeFileName(board_), CancelDialog()});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+
+    const QStringList expected = cancel_open
+                                     ? QStringList{OpenDialogShowing("")}
+                                     : QStringList{OpenDialogShowing(""), SaveDialogShowing("")};
+    QCOMPARE(script.Seen(), expected);
+    QCOMPARE(ReadFile(output_), QByteArray("old"));
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"});
+  }
+
+  void aFailureShowsTheErrorBoxAndKeepsWhatWasDone_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("log");
+    // clang-format off
+    QTest::newRow("input missing") << "missing.pcb" << "turned.pcb" << kBoard
+        << "File not found." << QStringList{};
+    QTest::newRow("input chosen as output") << "board.pcb" << "board.pcb" << kBoard
+        << "I/O error 32." << QStringList{};
+    QTest::newRow("overflow at the second point") << "board.pcb" << "turned.pcb"
+        << QByteArray("FV\r\n3000 3000\r\nFV\r\n1e400 0\r\n")
+        << "Floating point overflow." << kLog.mid(0, 1);
+    // clang-format on
+  }
+  void aFailureShowsTheErrorBoxAndKeepsWhatWasDone() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, board);
+    QFETCH(QString, message);
+    QFETCH(QStringList, log);
+    WriteFile(board_, board);
+    if (output != input) WriteFile(folder_.filePath(output), "old");
+
+    const QStringList seen = Rotate(folder_.filePath(input), folder_.filePath(output));
+
+    QCOMPARE(seen, QStringList({OpenDialogShowing(""), SaveDialogShowing(""), ErrorBox(message)}));
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
+    QCOMPARE(ReadFile(board_), board);
+    if (output != input) QCOMPARE(ReadFile(folder_.filePath(output)), QByteArray("old"));
+  }
+
+  void rotateWorksAgainAfterAFailure() {
+    Rotate(folder_.filePath("missing.pcb"), output_);
+    const QStringList seen = Rotate();
+    QCOMPARE(seen.last(), kDone);
+    QCOMPARE(ReadFile(output_), kTurnedBoard);
+  }
+
+  void theDialogsOfferTheNamesConfirmedLastTime() {
+    Rotate();
+    ModalScript script({Confirm(), Confirm(), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(script.Seen(),
+             QStringList({OpenDialogShowing(board_), SaveDialogShowing(output_), kDone}));
+  }
+
+  void theOpenDialogTakesATypedNameAsTyped() {
+    const QString plain = folder_.filePath("plain");  // no extension added
+    WriteFile(plain, kBoard);
+    const QStringList seen = Rotate(plain, output_);
+    QCOMPARE(seen.last(), kDone);
+    QCOMPARE(ReadFile(output_), kTurnedBoard);
+  }
+
+  void theLogUsesTheDecimalSeparatorOfTheLocale() {
+    form_->setLocale(QLocale(QLocale::German));  // announces a locale change to the form
+    Rotate();
+    QCOMPARE(MemoLines(*form_).value(1), QString("Rad = 1414,2135623731 angle = 135 3000 3000"));
+  }
+
+  void adjustPointReadsTheFieldsAsTheyStandAtEveryCall() {
+    // The texts of Edit1 to Edit5 before each call, and the point it gives.
+    const QList<QStringList> fields{{"0", "0", "90", "2000", "2000"},
+                                    {"0", "0", "180", "2000", "2000"},
+                                    {"5", "-7", "180", "2000", "2000"},
+                                    {"0", "0", "90", "3000", "3000"}};
+    const QStringList expected{"1000 3000", "1000 1000", "1005 993", "3000 3000"};
+    for (int i = 0; i < fields.size(); ++i) {
+      const std::array edits{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5};
+      for (std::size_t f = 0; f < edits.size(); ++f) edits[f]->setText(fields[i][f]);
+      std::string x = "3000";
+      std::string y = "3000";
+      form_->AdjustPoint(form_.get(), x, y);
+      QCOMPARE(QString::fromStdString(x + " " + y), expected[i]);
+    }
+    // Three turned points logged; the point on the centre only shifted.
+    QCOMPARE(MemoLines(*form_).size(), 4);
+  }
+
+  void parseLineReadsOneLineIntoTheTokens() {
+    WriteFile(board_, "CP\r\n1 2  3\r\n");
+    velmaro::InputTextFile file(velmaro::SystemFileSystem(), board_.toStdString());
+    velmaro::Tokens tokens;
+    velmaro::TokenCount count = 0;
+    const std::vector<std::pair<velmaro::TokenCount, std::vector<std::string>>> lines{
+        {1, {"CP"}}, {4, {"1", "2", "", "3"}}, {-1, {""}}};
+    for (const auto& [expected_count, expected_tokens] : lines) {
+      form_->ParseLine(form_.get(), file, count, tokens);
+      QCOMPARE(count, expected_count);
+      QCOMPARE(std::vector(tokens.begin(), tokens.begin() + expected_tokens.size()),
+               expected_tokens);
+    }
+  }
+
+ private:
+  /// A whole rotate run of `input` into `output`, answering "done" or the
+  /// error box; gives what the dialogs and boxes showed.
+  QStringList Rotate(const QString& input, const QString& output) {
+    ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    return script.Seen();
+  }
+  QStringList Rotate() { return Rotate(board_, output_); }
+
+  QTemporaryDir folder_;
+  QString board_;
+  QString output_;
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(RotateRunTest)
+#include "tst_rotate_run.moc"
