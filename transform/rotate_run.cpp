@@ -38,13 +38,14 @@ class Walk {
       : in_(in), out_(out), environment_(environment) {}
 
   void Run() {
-    for (;;) {
-      ParseLine(in_, count_, tokens_);
-      WriteTokens(out_, tokens_, count_);
+    // The lines between records go through whole, as their tokens would.
+    while (!in_.AtEnd()) {
+      count_ = CopyLine(in_.ReadLine(), out_, tokens_);
       out_.WriteLineEnd();
-      if (count_ < 0) return;
       if (count_ == 1) Record(RecordKindOf(tokens_[0]));
     }
+    // The exhausted input: no tokens, and the final empty line.
+    out_.WriteLineEnd();
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "byte_scan.h"
 #include "in_out_error.h"
 
 namespace velmaro {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
 constexpr int kMaxLinkDepth = 40;
 
 std::string FolderOf(const std::string& path) {
@@ -108,8 +110,7 @@ std::string_view InputTextFile::ReadLine() {
     if (position_ == held_ && !Fill()) return line_;
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + held_;
-    const char* stop =
-        std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n' || c == kCtrlZ; });
+    const char* stop = FindLineStop(begin, end);
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end || spans_blocks) line_.append(begin, stop);
     if (stop == end) {
@@ -142,21 +143,24 @@ void InputTextFile::Close() {
 OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
     : fs_(fs), buffer_(kBufferSize) {
   if (path.empty()) throw EInOutError(2);
-  target_ = FollowLinks(fs_, path);
   struct stat info;
-  int result = fs_.Stat(target_, info);
-  if (result < 0 && result != -ENOENT) Fail(fs_, target_, result);
-  bool exists = result == 0;
-  if (exists && S_ISDIR(info.st_mode)) Fail(-EISDIR);
-
-  if (exists && !S_ISREG(info.st_mode)) {
+  int result = fs_.Stat(path, info);
+  if (result == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     // A device or a pipe cannot be replaced: it gets every write as it comes.
-    int fd = fs_.Open(target_, O_WRONLY | O_TRUNC | O_NOCTTY, 0);
-    if (fd < 0) Fail(fs_, target_, fd);
+    // It is opened by the name given, as the links of /dev/stdout to a pipe
+    // lead to no name that could be opened.
+    int fd = fs_.Open(path, O_WRONLY | O_TRUNC | O_NOCTTY, 0);
+    if (fd < 0) Fail(fs_, path, fd);
     fd_ = fd;
     direct_ = true;
     return;
   }
+
+  target_ = FollowLinks(fs_, path);
+  result = fs_.Stat(target_, info);
+  if (result < 0 && result != -ENOENT) Fail(fs_, target_, result);
+  bool exists = result == 0;
+  if (exists && S_ISDIR(info.st_mode)) Fail(-EISDIR);
 
   if (exists) {
     // The replaced file must be one we may write, and one nobody is reading

@@ -31,4 +31,10 @@ void SplitLine(std::string_view line, TokenCount& count, Tokens& tokens);
 /// nothing for a count of 0 or -1.
 void WriteTokens(OutputTextFile& out, const Tokens& tokens, TokenCount count);
 
+/// Writes `line` as SplitLine followed by WriteTokens would and gives its
+/// token count, without splitting a line of fewer than 33 tokens: such a line
+/// comes back as it is, less its one final space. Entry 0 of `tokens` holds
+/// the token of a line of exactly one; any other entry may hold anything.
+TokenCount CopyLine(std::string_view line, OutputTextFile& out, Tokens& tokens);
+
 }  // namespace velmaro

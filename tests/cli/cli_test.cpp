@@ -156,6 +156,15 @@ TEST(VelmaroCli, PrintsTheLogLinesMadeBeforeAFailure) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
 }
 
+TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 2000 7\r\n");
+  const std::string command = Quoted(VELMARO_CLI) + " -q " + Quoted(folder / "in.pcb") +
+                              " /dev/stdout | cat >" + Quoted(folder / "piped");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "piped"), "FP\r\n2000 3000 7\r\n\r\n");
+}
+
 TEST(VelmaroCli, WrongUsageExitsWithTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"only-input.pcb"}, {"a", "b", "c"}, {"--turn=5", "a", "b"}}) {

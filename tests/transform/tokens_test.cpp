@@ -39,6 +39,25 @@ TEST_P(SplitLineTest, SplitsOnSpacesAndWritesBack) {
   EXPECT_EQ(ReadFile(folder / "out"), c.written);
 }
 
+// The walk's shortcut for the lines between records must write and count
+// exactly what the split and the writer give.
+TEST_P(SplitLineTest, CopyLineWritesAndCountsTheSame) {
+  const SplitCase& c = GetParam();
+  TempFolder folder;
+  Tokens tokens;
+  TokenCount count;
+  {
+    OutputTextFile out(SystemFileSystem(), folder / "out");
+    count = CopyLine(c.line, out, tokens);
+    out.Close();
+  }
+  ASSERT_EQ(count, static_cast<TokenCount>(c.tokens.size()));
+  if (count == 1) {
+    EXPECT_EQ(tokens[0], c.tokens[0]);
+  }
+  EXPECT_EQ(ReadFile(folder / "out"), c.written);
+}
+
 std::string Numbered(int from, int to, const char* separator = " ") {
   std::string text;
   for (int i = from; i <= to; ++i) text += (i > from ? separator : "") + std::to_string(i);
@@ -80,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, SplitLineTest, testing::Values(
     SplitCase{"CP ", {"CP"}, "CP"},
     SplitCase{std::string(1500, 'x'), {std::string(1500, 'x')}, std::string(1500, 'x')},
     SplitCase{"a " + std::string(20000, 'y'), {"a", std::string(20000, 'y')}, "a " + std::string(20000, 'y')},
+    SplitCase{Numbered(1, 32) + " ", NumberedTokens(1, 32), Numbered(1, 32)},
+    SplitCase{Numbered(1, 32, " ") + "  ", Plus(NumberedTokens(1, 32), ""), Numbered(1, 32) + " "},
     // 33 tokens fill the array exactly; a final space still yields none.
     SplitCase{Numbered(1, 33), NumberedTokens(1, 33), Numbered(1, 33)},
     SplitCase{Numbered(1, 33) + " ", NumberedTokens(1, 33), Numbered(1, 33)},

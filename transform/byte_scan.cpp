@@ -1,0 +1,64 @@
+#include "byte_scan.h"
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstring>
+
+// Boards are mostly short lines of digits and spaces: both scans look at 16
+// bytes at a time (SSE2 is part of every x86-64 processor).
+
+namespace velmaro {
+namespace {
+
+constexpr unsigned char kCtrlZ = 26;
+
+__m128i Load(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+bool IsLineStop(char c) {
+  return c == '\r' || c == '\n' || c == static_cast<char>(kCtrlZ);
+}
+
+}  // namespace
+
+const char* FindLineStop(const char* begin, const char* end) {
+  // CR, LF and Ctrl-Z all lie at or below 26: find such bytes first.
+  const __m128i ceiling = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  const char* p = begin;
+  while (end - p >= 16) {
+    const __m128i bytes = Load(p);
+    auto low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, ceiling), bytes)));
+    while (low != 0) {
+      const char* candidate = p + std::countr_zero(low);
+      if (IsLineStop(*candidate)) return candidate;
+      low &= low - 1;
+    }
+    p += 16;
+  }
+  for (; p != end; ++p) {
+    if (IsLineStop(*p)) return p;
+  }
+  return end;
+}
+
+std::size_t CountSpaces(const char* begin, const char* end) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i one = _mm_set1_epi8(1);
+  std::size_t count = 0;
+  const char* p = begin;
+  while (end - p >= 16) {
+    // A 1 for each space, summed by halves (without a popcount instruction,
+    // which x86-64 does not promise).
+    const __m128i ones = _mm_and_si128(_mm_cmpeq_epi8(Load(p), space), one);
+    const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    p += 16;
+  }
+  for (; p != end; ++p) count += *p == ' ';
+  return count;
+}
+
+}  // namespace velmaro
