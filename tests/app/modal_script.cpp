@@ -22,11 +22,11 @@ void ModalScript::Run(const std::function<void()>& action) {
 
 void ModalScript::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
-  fprintf(stderr, "POLL %p\n", (void*)modal);
-  if (modal == nullptr || modal == answered_) return;
+  // Keys go to the active window only: a dialog answered before it is active
+  // would see typing into a line edit without focus.
+  if (modal == nullptr || modal == answered_ || !modal->isActiveWindow()) return;
   answered_ = modal;
   seen_.append(Describe(modal));
-  qDebug() << "SEEN" << seen_.last();
   if (next_ < steps_.size()) {
     steps_[next_++](modal);
   } else {

@@ -132,7 +132,8 @@ class MemoSaveTest : public QObject {
     const QString in_missing_folder = folder_.filePath("missing/memo.pcb");
     const QStringList seen = Save({TypeFileName(in_missing_folder), Press(QMessageBox::Ok)},
                                   /*as_handler=*/true);
-    QCOMPARE(seen.value(1), QString(R"(box "tst_memo_save" stop "File not found." OK*)"));
+    // A folder missing on the way is the system's "path not found", code 3.
+    QCOMPARE(seen.value(1), QString(R"(box "tst_memo_save" stop "Invalid filename." OK*)"));
     QCOMPARE(ReadFile(in_missing_folder), QByteArray("(none)"));
     QCOMPARE(form_->Memo1->toPlainText(), QString("Memo1"));
   }
