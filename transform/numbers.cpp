@@ -156,27 +156,46 @@ long double FloatingReading(std::string_view text) {
 }
 
 std::string DecimalText(std::int64_t value) {
+  std::string text;
+  AppendDecimalText(text, value);
+  return text;
+}
+
+void AppendDecimalText(std::string& text, std::int64_t value) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  text.append(buffer, result.ptr);
 }
 
 std::string GeneralNumberText(long double value, char decimal_separator) {
-  if (value == 0) return "0";
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  std::string text;
+  AppendGeneralNumberText(text, value, decimal_separator);
+  return text;
+}
+
+void AppendGeneralNumberText(std::string& result, long double value, char decimal_separator) {
+  if (value == 0) {
+    result += '0';
+    return;
+  }
+  if (std::isnan(value)) {
+    result += "NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    result += value < 0 ? "-INF" : "INF";
+    return;
+  }
   const bool negative = value < 0;
   const long double magnitude = std::fabs(value);
 
-  // Bring the magnitude to 18 digits before the point: N x 10^-k.
-  const int binary_exponent = BinaryExponent(magnitude);
-  // floor() and a conversion to int would each switch the x87 rounding mode;
-  // rounding to the nearest whole number and stepping down when that lies
-  // above gives the same floor.
-  const long double estimate = (binary_exponent - 1) * 0.30102999566398119521L;
-  long long floor_of_estimate = std::llrint(estimate);
-  if (static_cast<long double>(floor_of_estimate) > estimate) --floor_of_estimate;
-  int k = 17 - static_cast<int>(floor_of_estimate);
+  // Bring the magnitude to 18 digits before the point: N x 10^-k. The first
+  // guess is floor((e - 1) log10 2), in whole numbers (an arithmetic shift
+  // floors negative products too), exact for every extended exponent; the
+  // loop below still mends a guess one off.
+  const std::int64_t binary_exponent = BinaryExponent(magnitude);
+  constexpr std::int64_t kLog10Of2Scaled = 661'971'961'083;  // log10(2) x 2^41, rounded down
+  int k = 17 - static_cast<int>(((binary_exponent - 1) * kLog10Of2Scaled) >> 41);
   constexpr std::uint64_t kLow = 100'000'000'000'000'000u;  // 10^17
   constexpr std::uint64_t kHigh = 10 * kLow;
   std::uint64_t digits18 = 0;
@@ -242,7 +261,7 @@ std::string GeneralNumberText(long double value, char decimal_separator) {
     out = std::fill_n(out, -exponent, '0');
     out = std::copy(digits, digits_end, out);
   }
-  return std::string(text, out);
+  result.append(text, out);
 }
 
 }  // namespace velmaro

@@ -30,4 +30,10 @@ std::string DecimalText(std::int64_t value);
 /// 15 digits before the point, scientific ("1.5E-7", "1E15") beyond.
 std::string GeneralNumberText(long double value, char decimal_separator);
 
+/// Appends GeneralNumberText(value, decimal_separator) and
+/// DecimalText(value) to `text`: a log line is built without a string of
+/// its own for each number.
+void AppendGeneralNumberText(std::string& text, long double value, char decimal_separator);
+void AppendDecimalText(std::string& text, std::int64_t value);
+
 }  // namespace velmaro

@@ -126,13 +126,13 @@ void AdjustPoint(const PointEnvironment& environment, std::string& x, std::strin
   std::string line;
   line.reserve(96);  // the longest line: two 23-character numbers, two 11-digit integers
   line = "Rad = ";
-  line += GeneralNumberText(turned.radius, separator);
+  AppendGeneralNumberText(line, turned.radius, separator);
   line += " angle = ";
-  line += GeneralNumberText(turned.polar_angle / kTwoPi * 360, separator);
+  AppendGeneralNumberText(line, turned.polar_angle / kTwoPi * 360, separator);
   line += ' ';
-  line += DecimalText(int_x);
+  AppendDecimalText(line, int_x);
   line += ' ';
-  line += DecimalText(int_y);
+  AppendDecimalText(line, int_y);
   environment.log.Append(line);
 }
 
