@@ -123,8 +123,8 @@ void AdjustPoint(const PointEnvironment& environment, std::string& x, std::strin
   y = DecimalText(Wrapped64(RoundToInt64(turned.y), rotation.y_offset));
 
   const char separator = environment.decimal_separator;
-  std::string line;
-  line.reserve(96);  // the longest line: two 23-character numbers, two 11-digit integers
+  // One buffer for every log line of the thread: no allocation per point.
+  thread_local std::string line;
   line = "Rad = ";
   AppendGeneralNumberText(line, turned.radius, separator);
   line += " angle = ";
