@@ -26,12 +26,6 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-class FixedParameters : public velmaro::ParameterSource {
- public:
-  std::string texts[5] = {"0", "0", "90", "2000", "2000"};
-  std::string_view Text(Field field) override { return texts[static_cast<int>(field)]; }
-};
-
 class CountingLog : public velmaro::LogSink {
  public:
   std::size_t lines = 0;
@@ -68,11 +62,12 @@ Record RecordOf(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  FixedParameters parameters;
-  for (std::string& text : parameters.texts) {
+  velmaro::ParameterTexts parameters;
+  for (std::string* text : {&parameters.x_offset, &parameters.y_offset, &parameters.angle,
+                            &parameters.center_x, &parameters.center_y}) {
     const std::size_t end = rest.find('\0');
     if (end == std::string_view::npos) break;
-    text.assign(rest.substr(0, end));
+    text->assign(rest.substr(0, end));
     rest.remove_prefix(end + 1);
   }
   velmaro::fuzz::MemoryFileSystem fs;

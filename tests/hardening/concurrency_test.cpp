@@ -3,6 +3,7 @@
 // file is one whole board (never a mix), and a run that loses the race fails
 // with the sharing violation and changes nothing.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "failure_message.h"
 #include "harness.h"
@@ -26,7 +25,8 @@ constexpr std::string_view kSharingViolation = "I/O error 32.\n";
 /// What velmaro-cli makes of `board`, run alone.
 std::string Turned(const ScratchFolder& folder, const std::string& board) {
   WriteFile(folder / "alone.pcb", board);
-  const CliResult result = RunCli({"-q", folder / "alone.pcb", folder / "alone-turned.pcb"}, folder);
+  const CliResult result =
+      RunCli({"-q", folder / "alone.pcb", folder / "alone-turned.pcb"}, folder);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   std::string turned = ReadFile(folder / "alone-turned.pcb");
   std::filesystem::remove(folder / "alone.pcb");
@@ -73,8 +73,9 @@ TEST(ConcurrentRuns, SameOutputEndsAsOneWholeBoard) {
     const bool earlier_file = round % 2 == 1;  // replace one, or create it
     std::filesystem::remove(output);
     if (earlier_file) WriteFile(output, "the previous board\r\n");
-    const auto results = RunTogether({{"-q", folder / "a.pcb", output}, {"-q", folder / "b.pcb", output}},
-                                     {0, (round * 397) % 3000}, capture);
+    const auto results =
+        RunTogether({{"-q", folder / "a.pcb", output}, {"-q", folder / "b.pcb", output}},
+                    {0, (round * 397) % 3000}, capture);
     const bool a = SucceededOrShared(results[0]);
     const bool b = SucceededOrShared(results[1]);
     ASSERT_TRUE(a || b) << "both runs failed";
@@ -134,7 +135,7 @@ TEST(ConcurrentRuns, ThreadsOfOneProcess) {
   ScratchFolder folder;
   const std::string board = Board("kicad_DEMO.PCB", 2);
   WriteFile(folder / "board.pcb", board);
-  FixedParameters parameters;
+  ParameterTexts parameters;
   RecordingLog alone_log;
   RotateRun(SystemFileSystem(), folder / "board.pcb", folder / "alone.pcb",
             {parameters, alone_log, '.'});
@@ -146,7 +147,7 @@ TEST(ConcurrentRuns, ThreadsOfOneProcess) {
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
-      FixedParameters own;
+      ParameterTexts own;
       try {
         // Each thread its own output, and all of them one shared output.
         RotateRun(SystemFileSystem(), folder / "board.pcb", folder / ("own" + std::to_string(i)),

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 ScratchFolder::ScratchFolder() {
   static std::atomic<int> counter{0};
   std::random_device random;
-  path_ = fs::temp_directory_path() / ("velmaro-hardening-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++) + "-" +
-                                       std::to_string(random() % 1000000));
+  path_ = fs::temp_directory_path() /
+          ("velmaro-hardening-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           "-" + std::to_string(random() % 1000000));
   fs::create_directories(path_);
 }
 
@@ -29,8 +30,8 @@ ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   // Folders a test made unwritable must be writable again to be removed.
   for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-    if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all,
-                                                     fs::perm_options::add, ignored);
+    if (entry.is_directory(ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(path_, ignored);
 }
@@ -71,28 +72,26 @@ std::string Board(std::string_view name, int times) {
   return board;
 }
 
-std::string_view FixedParameters::Text(Field field) {
-  switch (field) {
-    case Field::kXOffset:
-      return x_offset;
-    case Field::kYOffset:
-      return y_offset;
-    case Field::kAngle:
-      return angle;
-    case Field::kCenterX:
-      return center_x;
-    case Field::kCenterY:
-      return center_y;
-  }
-  return {};
-}
-
-pid_t StartCli(const std::vector<std::string>& arguments, const std::string& capture) {
+pid_t StartCli(const std::vector<std::string>& arguments, const std::string& capture,
+               const std::vector<std::string>& environment) {
   std::vector<std::string> all{VELMARO_CLI};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // Built before fork(): the child only calls what is safe after it.
+  std::vector<std::string> variables = environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    const bool replaced =
+        std::any_of(environment.begin(), environment.end(),
+                    [name](const std::string& own) { return own.starts_with(name); });
+    if (!replaced) variables.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   const std::string out = capture + ".stdout";
   const std::string err = capture + ".stderr";
   const pid_t pid = ::fork();
@@ -101,7 +100,7 @@ pid_t StartCli(const std::vector<std::string>& arguments, const std::string& cap
     const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   return pid;
@@ -119,11 +118,12 @@ CliResult WaitCli(pid_t pid, const std::string& capture) {
   return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder) {
+CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+                 const std::vector<std::string>& environment) {
   // The captures live beside the scratch folder, so that they never count as
   // files of the run.
   const std::string capture = folder.path().string() + ".capture";
-  CliResult result = WaitCli(StartCli(arguments, capture), capture);
+  CliResult result = WaitCli(StartCli(arguments, capture, environment), capture);
   std::error_code ignored;
   fs::remove(capture + ".stdout", ignored);
   fs::remove(capture + ".stderr", ignored);

@@ -39,14 +39,6 @@ bool Exists(const std::string& path);
 /// A board of boards/, repeated `times` times.
 std::string Board(std::string_view name, int times = 1);
 
-/// The five parameter texts, fixed for a whole run.
-class FixedParameters : public ParameterSource {
- public:
-  std::string x_offset = "0", y_offset = "0", angle = "90", center_x = "2000",
-              center_y = "2000";
-  std::string_view Text(Field field) override;
-};
-
 /// Keeps every log line.
 class RecordingLog : public LogSink {
  public:
@@ -61,11 +53,14 @@ struct CliResult {
 };
 
 /// Starts velmaro-cli with these arguments; its standard output and error go
-/// to files named after `capture`.
-pid_t StartCli(const std::vector<std::string>& arguments, const std::string& capture);
+/// to files named after `capture`. `environment` holds "NAME=value" entries
+/// that replace or add to this process's own.
+pid_t StartCli(const std::vector<std::string>& arguments, const std::string& capture,
+               const std::vector<std::string>& environment = {});
 /// Waits for a started velmaro-cli and collects what it wrote.
 CliResult WaitCli(pid_t pid, const std::string& capture);
 /// Runs velmaro-cli to its end.
-CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder);
+CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+                 const std::vector<std::string>& environment = {});
 
 }  // namespace velmaro::hardening

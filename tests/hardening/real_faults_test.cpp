@@ -2,6 +2,7 @@
 // standard error, and that the output's name keeps what it had (or stays
 // absent) with no temporary file left behind.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "harness.h"
 

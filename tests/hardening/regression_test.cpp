@@ -3,7 +3,5 @@
 #include <gtest/gtest.h>
 
 namespace velmaro::hardening {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace velmaro::hardening
