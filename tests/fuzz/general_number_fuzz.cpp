@@ -70,7 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(std::fabs(value) >= 1.18973149535723e4932L);
     return 0;
   }
-  const long double tolerance = 5.0001e-15L * std::fabs(value) + LDBL_TRUE_MIN;
+  // Half a unit of the 15th digit, plus half a unit of the 18th that the
+  // rounding to 18 digits before the cut may add (1.0000000000000049996 gives
+  // "1.00000000000001"), plus the scaling's own rounding: relative to the
+  // leading digit, 5.006e-15 bounds it.
+  const long double tolerance = 5.006e-15L * std::fabs(value) + LDBL_TRUE_MIN;
   Check(std::fabs(back - value) <= tolerance);
   return 0;
 }
