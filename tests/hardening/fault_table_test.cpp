@@ -9,16 +9,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "failure_message.h"
 #include "file_system.h"
@@ -48,8 +49,8 @@ enum class LogAtFault { kNone, kPartOfRun, kWholeRun };
 struct FaultCase {
   const char* name;
   Call call;
-  int occurrence;  // the call's first, second, ... time
-  int error;       // the errno it fails with; 0: a write that takes nothing
+  int occurrence;       // the call's first, second, ... time
+  int error;            // the errno it fails with; 0: a write that takes nothing
   const char* message;  // as velmaro-cli shows it; "" for a run that succeeds
   LogAtFault log;
 };
@@ -68,7 +69,7 @@ class FaultyFileSystem : public FileSystem {
   std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
 
   int Open(const std::string& path, int flags, mode_t mode) override {
-    const Call call = (flags & O_CREAT)                    ? Call::kOpenFolder
+    const Call call = (flags & O_CREAT)                 ? Call::kOpenFolder
                       : (flags & O_ACCMODE) == O_RDONLY ? Call::kOpenInput
                                                         : Call::kOpenReplaced;
     if (Strikes(call)) return -fault_.error;
@@ -177,7 +178,7 @@ class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
     folder_ = new ScratchFolder;
     WriteFile(Input(), Board("kicad_DEMO.PCB", 5));
     reference_log_ = new RecordingLog;
-    FixedParameters parameters;
+    ParameterTexts parameters;
     RotateRun(SystemFileSystem(), Input(), *folder_ / "reference.pcb",
               {parameters, *reference_log_, '.'});
     reference_output_ = new std::string(ReadFile(*folder_ / "reference.pcb"));
@@ -211,7 +212,7 @@ TEST_P(RotateRunFault, FailsCleanly) {
     PrepareOutput(output, previous);
     const int descriptors = OpenDescriptors();
     RecordingLog log;
-    FixedParameters parameters;
+    ParameterTexts parameters;
     FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
 
     std::string message;
@@ -251,6 +252,110 @@ TEST_P(RotateRunFault, FailsCleanly) {
         break;
       case LogAtFault::kWholeRun:
         EXPECT_EQ(log.lines.size(), whole_log.size());
+        break;
+    }
+  }
+}
+
+/// The fault as the shim preloaded into velmaro-cli reads it.
+std::string ShimSetting(const FaultCase& fault) {
+  const char* call = "";
+  switch (fault.call) {
+    case Call::kOpenInput:
+      call = "open-input";
+      break;
+    case Call::kOpenFolder:
+      call = "open-folder";
+      break;
+    case Call::kOpenReplaced:
+      call = "open-replaced";
+      break;
+    case Call::kRead:
+      call = "read";
+      break;
+    case Call::kWrite:
+      call = "write";
+      break;
+    case Call::kShortWrites:
+      call = "short-writes";
+      break;
+    case Call::kFsync:
+      call = "fsync";
+      break;
+    case Call::kCloseInput:
+      call = "close-input";
+      break;
+    case Call::kCloseOutput:
+      call = "close-output";
+      break;
+    case Call::kRename:
+      call = "rename";
+      break;
+  }
+  return std::string(call) + " " + std::to_string(fault.occurrence) + " " +
+         std::to_string(fault.error);
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += lines[i] + "\n";
+  return text;
+}
+
+// The same faults in velmaro-cli itself, made by a shim preloaded into it: the
+// exit code, the message on standard error, the log lines on standard output
+// up to the fault and none after it.
+TEST_P(RotateRunFault, ThroughVelmaroCli) {
+  const FaultCase& fault = GetParam();
+  const std::string output = *folder_ / "cli-turned.pcb";
+  const std::vector<std::string>& whole_log = reference_log_->lines;
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::string> environment = {
+      "LD_PRELOAD=" VELMARO_FAULT_SHIM,
+      "VELMARO_FAULT=" + ShimSetting(fault),
+      "LC_ALL=C",
+      // The shim comes before the sanitizer runtime in a sanitizer build.
+      "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":verify_asan_link_order=0",
+  };
+
+  for (Previous previous : {Previous{false}, Previous{true}}) {
+    if (!Applies(fault, previous)) continue;
+    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+    PrepareOutput(output, previous);
+
+    const CliResult result = RunCli({Input(), output}, *folder_, environment);
+
+    constexpr std::string_view kMarker = "-- fault --\n";
+    const std::size_t marker = result.out.find(kMarker);
+    ASSERT_NE(marker, std::string::npos) << "the fault was never reached: " << result.err;
+    const std::string before = result.out.substr(0, marker);
+    const std::string after = result.out.substr(marker + kMarker.size());
+    EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
+    if (*fault.message == '\0') {
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(before + after, Joined(whole_log, whole_log.size()));
+      EXPECT_EQ(ReadFile(output), *reference_output_);
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, std::string(fault.message) + "\n");
+    ExpectOutputKept(output, previous);
+    EXPECT_EQ(after, "") << "log lines after the fault";
+    const std::size_t logged =
+        static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    ASSERT_LE(logged, whole_log.size());
+    EXPECT_EQ(before, Joined(whole_log, logged));
+    switch (fault.log) {
+      case LogAtFault::kNone:
+        EXPECT_EQ(logged, 0u);
+        break;
+      case LogAtFault::kPartOfRun:
+        EXPECT_GT(logged, 0u);
+        EXPECT_LT(logged, whole_log.size());
+        break;
+      case LogAtFault::kWholeRun:
+        EXPECT_EQ(logged, whole_log.size());
         break;
     }
   }
