@@ -2,6 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "numbers.h"
+
 namespace velmaro::hardening {
-namespace {}  // namespace
+namespace {
+
+struct RoundingCase {
+  long double value;
+  const char* text;
+};
+
+void PrintTo(const RoundingCase& c, std::ostream* out) {
+  *out << c.text;
+}
+
+// The general number text rounds to 18 digits first and cuts that to 15: a
+// value just under the half of the 15th digit can round up twice and read
+// back a little more than half a unit of the 15th digit away. The fuzz
+// target's read-back bound once missed this.
+class GeneralNumberDoubleRounding : public testing::TestWithParam<RoundingCase> {};
+
+TEST_P(GeneralNumberDoubleRounding, RoundsTo18DigitsBeforeTheCut) {
+  const RoundingCase& c = GetParam();
+  const std::string text = GeneralNumberText(c.value, '.');
+  EXPECT_EQ(text, c.text);
+  const long double back = std::strtold(text.c_str(), nullptr);
+  EXPECT_LE(std::fabs(back - c.value), 5.006e-15L * std::fabs(c.value));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, GeneralNumberDoubleRounding, testing::Values(
+    RoundingCase{1.0000000000000049996L, "1.00000000000001"},   // ...499|96 -> ...500 -> up
+    RoundingCase{1.0000000000000049951L, "1.00000000000001"},   // ...499|51 -> ...500 -> up
+    RoundingCase{1.0000000000000049949L, "1"},                  // ...499|49 stays -> down
+    RoundingCase{-1.0000000000000049996L, "-1.00000000000001"},
+    RoundingCase{1.0000000000000049996e-200L, "1.00000000000001E-200"}));
+// clang-format on
+
+}  // namespace
 }  // namespace velmaro::hardening
