@@ -33,6 +33,21 @@ std::string ToPath(const QString& file_name) {
 
 TForm::TForm() : decimal_separator_(ReadDecimalSeparator()) {}
 
+void TForm::SetBounds(int left, int top, int width, int height) {
+  move(left, top);  // the frame's top left corner
+  resize(width, height);
+  outer_size_ = QSize(width, height);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  if (outer_size_.isValid()) {
+    // Qt sizes the client area; the frame is known only now.
+    resize(outer_size_ - (frameGeometry().size() - size()));
+    outer_size_ = QSize();
+  }
+  QWidget::showEvent(event);
+}
+
 void TForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) decimal_separator_ = ReadDecimalSeparator();
   QWidget::changeEvent(event);
@@ -53,14 +68,33 @@ TMemo::TMemo(QWidget* owner) : QPlainTextEdit(owner) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void TMemo::AppendLines(const QString& lines) {
-  QTextCursor end(document());
-  end.movePosition(QTextCursor::End);
+void TMemo::BeginLines() {
+  adding_ = QTextCursor(document());
+  adding_.movePosition(QTextCursor::End);
+  // Added lines are no edit of the user's: they cannot be undone, and an
+  // undo step per line would cost as much as the insertion itself.
+  document()->setUndoRedoEnabled(false);
+  adding_.beginEditBlock();
+  block_format_ = adding_.blockFormat();
+  char_format_ = adding_.charFormat();
+  first_line_ = true;
+}
+
+void TMemo::AddLine(QLatin1String line) {
   // A memo that is empty or ends with a line break has an empty last block,
   // which takes the first new line.
-  const bool last_line_open = end.block().length() > 1;
-  end.insertText(last_line_open ? QLatin1Char('\n') + lines : lines);
-  setTextCursor(end);  // shows the newest line, as typing there would
+  if (!first_line_ || adding_.block().length() > 1) {
+    adding_.insertBlock(block_format_, char_format_);
+  }
+  first_line_ = false;
+  adding_.insertText(line, char_format_);
+}
+
+void TMemo::EndLines() {
+  adding_.endEditBlock();
+  document()->setUndoRedoEnabled(true);
+  setTextCursor(adding_);  // shows the newest line, as typing there would
+  adding_ = QTextCursor();
 }
 
 QStringList TMemo::DisplayLines() const {

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -39,12 +42,17 @@ class TForm : public QWidget {
   char DecimalSeparator() const { return decimal_separator_; }
 
  protected:
+  /// Places the window; `width` and `height` are its outer size, frame
+  /// included, which it takes once the frame is known, when first shown.
+  void SetBounds(int left, int top, int width, int height);
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   char ReadDecimalSeparator() const;
 
   char decimal_separator_;
+  QSize outer_size_;  // still to be applied while valid
 };
 
 /// The multi-line memo: editable, wrapped at its width, without scroll bars;
@@ -54,12 +62,20 @@ class TMemo : public QPlainTextEdit {
 
  public:
   explicit TMemo(QWidget* owner);
-  /// Adds `lines` ("\n" between them) after the memo's last line, in one
-  /// insertion however many they are.
-  void AppendLines(const QString& lines);
+  /// Lines added between BeginLines() and EndLines() go after the memo's
+  /// last line and reach the view as one change, however many they are.
+  void BeginLines();
+  void AddLine(QLatin1String line);
+  void EndLines();
   /// The lines as shown: a wrapped text line gives one line per wrapped
   /// piece; an empty line after a final line break is no line.
   QStringList DisplayLines() const;
+
+ private:
+  QTextCursor adding_;             // at the end, while lines are added
+  QTextBlockFormat block_format_;  // of the added lines, looked up once
+  QTextCharFormat char_format_;
+  bool first_line_ = false;
 };
 
 /// Qt's own file dialog, so it behaves alike on every desktop. `Filter` is

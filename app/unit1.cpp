@@ -33,50 +33,53 @@ TButton* NewButton(QWidget* owner, const char* text, int left, int top) {
 /// The rotation parameters as the fields hold them at the moment of asking.
 class FieldParameters : public velmaro::ParameterSource {
  public:
-  explicit FieldParameters(const TForm1& form) : form_(form) {}
+  explicit FieldParameters(const TForm1& form)
+      : fields_{form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5} {}
 
   std::string_view Text(Field field) override {
     // The fields stand in the order of the Field values: Edit1 to Edit5.
-    const std::array<const TEdit*, 5> fields{form_.Edit1, form_.Edit2, form_.Edit3, form_.Edit4,
-                                             form_.Edit5};
     const auto index = static_cast<std::size_t>(field);
-    texts_[index] = ToBytes(fields[index]->text());
-    return texts_[index];
+    const QString text = fields_[index]->text();
+    // The byte text is made again only when the field's text differs from
+    // the one it was made from: a whole run asks a million times.
+    if (text != texts_[index]) {
+      texts_[index] = text;
+      bytes_[index] = ToBytes(text);
+    }
+    return bytes_[index];
   }
 
  private:
-  const TForm1& form_;
-  std::array<std::string, 5> texts_;
+  std::array<const TEdit*, 5> fields_;
+  std::array<QString, 5> texts_;
+  std::array<std::string, 5> bytes_;
 };
 
-/// Collects log lines and hands them to the memo together: one insertion
-/// per batch is many times faster than one per line.
+/// Hands the log lines to the memo as one change that shows when the batch
+/// ends: one change per run is many times faster than one per line.
 class MemoBatch : public velmaro::LogSink {
  public:
   explicit MemoBatch(TMemo& memo) : memo_(memo) {}
-
-  void Append(std::string_view line) override {
-    if (!lines_.empty()) lines_.push_back('\n');
-    lines_.append(line);
+  ~MemoBatch() override {
+    if (open_) memo_.EndLines();
   }
 
-  void Flush() {
-    if (lines_.empty()) return;
-    memo_.AppendLines(FromBytes(lines_));
-    lines_.clear();
+  void Append(std::string_view line) override {
+    if (!open_) memo_.BeginLines();
+    open_ = true;
+    memo_.AddLine(QLatin1String(line.data(), static_cast<qsizetype>(line.size())));
   }
 
  private:
   TMemo& memo_;
-  std::string lines_;  // "\n" between the lines
+  bool open_ = false;
 };
 
 }  // namespace
 
 TForm1::TForm1() {
   setWindowTitle(QStringLiteral("Protel Autotrax Velmaro"));
-  move(192, 114);
-  resize(696, 510);
+  SetBounds(192, 114, 696, 510);
   // Where "MS Sans Serif" is missing, font matching picks the nearest family.
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
@@ -142,17 +145,14 @@ void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
 void TForm1::Button4Click(QObject* /*Sender*/) {
   if (!OpenDialog1->Execute()) return;
   if (!SaveDialog1->Execute()) return;
-  FieldParameters parameters(*this);
-  MemoBatch log(*Memo1);
-  const velmaro::PointEnvironment environment{parameters, log, DecimalSeparator()};
-  try {
+  {
+    // The log reaches the memo when the run ends, however it ends: after a
+    // failure the lines of the points turned before it stay.
+    FieldParameters parameters(*this);
+    MemoBatch log(*Memo1);
     velmaro::RotateRun(velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName),
-                       ToPath(SaveDialog1->FileName), environment);
-  } catch (...) {
-    log.Flush();  // the lines of the points turned before the failure stay
-    throw;
+                       ToPath(SaveDialog1->FileName), {parameters, log, DecimalSeparator()});
   }
-  log.Flush();
   // RotateRun returns only when the output is complete under its name.
   ShowMessage(QStringLiteral("done"));
 }
@@ -161,5 +161,4 @@ void TForm1::AdjustPoint(QObject* /*Sender*/, std::string& X, std::string& Y) {
   FieldParameters parameters(*this);
   MemoBatch log(*Memo1);
   velmaro::AdjustPoint({parameters, log, DecimalSeparator()}, X, Y);
-  log.Flush();
 }

@@ -2,6 +2,7 @@
 // decimal separator of the user's locale.
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLocale>
 #include <QTest>
 #include <map>
@@ -23,10 +24,16 @@ class FormTest : public QObject {
 
   void opensWithItsCaptionAtItsPlaceAndSize() {
     QCOMPARE(form_->windowTitle(), QString("Protel Autotrax Velmaro"));
-    QCOMPARE(form_->pos(), QPoint(192, 114));
-    QCOMPARE(form_->size(), QSize(696, 510));
+    // Place and size are the frame's; the offscreen platform draws one.
+    QVERIFY(form_->frameGeometry() != form_->geometry());
+    QCOMPARE(form_->frameGeometry(), QRect(192, 114, 696, 510));
     QCOMPARE(form_->font().family(), QString("MS Sans Serif"));
     QCOMPARE(form_->font().pointSize(), 8);
+    // The family is missing here: the font that stands in is 11 pixels
+    // high at 96 dots per inch, as the stored layout's font.
+    QVERIFY(QFontInfo(form_->font()).family() != QString("MS Sans Serif"));
+    QCOMPARE(form_->logicalDpiY(), 96);
+    QCOMPARE(QFontInfo(form_->font()).pixelSize(), 11);
   }
 
   void placesEveryControlWithItsText_data() {
@@ -67,15 +74,15 @@ class FormTest : public QObject {
   void tabVisitsMemoFieldsClearRotateInTurn() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     form_->Memo1->setFocus();
-    const std::vector<QWidget*> expected{form_->Edit1, form_->Edit2,   form_->Edit3,
-                                         form_->Edit4, form_->Edit5,   form_->Button3,
+    const std::vector<QWidget*> expected{form_->Edit1,   form_->Edit2, form_->Edit3,
+                                         form_->Edit4,   form_->Edit5, form_->Button3,
                                          form_->Button4, form_->Memo1};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
-    for (QLabel* label : {form_->Label1, form_->Label2, form_->Label3, form_->Label4,
-                          form_->Label5}) {
+    for (QLabel* label :
+         {form_->Label1, form_->Label2, form_->Label3, form_->Label4, form_->Label5}) {
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
   }
@@ -104,6 +111,38 @@ class FormTest : public QObject {
     }
   }
 
+  void theErrorBoxShowsTheMessageWithAFullStopAfterALetterDigitOrQuestionMark_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("letter")        << "File not found"   << "File not found.";
+    QTest::newRow("digit")         << "I/O error 32"     << "I/O error 32.";
+    QTest::newRow("question mark") << "Replace?"         << "Replace?.";
+    QTest::newRow("slash")         << "a/"               << "a/.";
+    QTest::newRow("full stop")     << "Done."            << "Done.";
+    QTest::newRow("exclamation")   << "Stop!"            << "Stop!";
+    QTest::newRow("parenthesis")   << "(code 5)"         << "(code 5)";
+    QTest::newRow("space")         << "trailing "        << "trailing ";
+    QTest::newRow("hyphen")        << "a-"               << "a-";
+    QTest::newRow("empty")         << ""                 << "";
+    // clang-format on
+  }
+  void theErrorBoxShowsTheMessageWithAFullStopAfterALetterDigitOrQuestionMark() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    form_->Edit3->setText("45");
+    ModalScript script({Press(QMessageBox::Ok)});
+    script.Run([&] {
+      Application::HandleEvent([&] {
+        form_->Edit3->setText("typed before the failure");
+        throw std::runtime_error(message.toStdString());
+      });
+    });
+    QCOMPARE(script.Seen(),
+             QStringList{QStringLiteral(R"(box "tst_form" stop "%1" OK*)").arg(shown)});
+    QCOMPARE(form_->Edit3->text(), QString("typed before the failure"));  // nothing undone
+  }
+
   void readsTheDecimalSeparatorAgainWhenTheLocaleChanges() {
     QCOMPARE(form_->DecimalSeparator(), QLocale().decimalPoint().front().toLatin1());
     const QLocale before;
@@ -121,10 +160,10 @@ class FormTest : public QObject {
  private:
   QWidget* Control(const QString& name) const {
     const std::map<QString, QWidget*> controls{
-        {"Label1", form_->Label1}, {"Label2", form_->Label2},   {"Label3", form_->Label3},
-        {"Label4", form_->Label4}, {"Label5", form_->Label5},   {"Memo1", form_->Memo1},
-        {"Edit1", form_->Edit1},   {"Edit2", form_->Edit2},     {"Edit3", form_->Edit3},
-        {"Edit4", form_->Edit4},   {"Edit5", form_->Edit5},     {"Button3", form_->Button3},
+        {"Label1", form_->Label1},  {"Label2", form_->Label2}, {"Label3", form_->Label3},
+        {"Label4", form_->Label4},  {"Label5", form_->Label5}, {"Memo1", form_->Memo1},
+        {"Edit1", form_->Edit1},    {"Edit2", form_->Edit2},   {"Edit3", form_->Edit3},
+        {"Edit4", form_->Edit4},    {"Edit5", form_->Edit5},   {"Button3", form_->Button3},
         {"Button4", form_->Button4}};
     return controls.at(name);
   }

@@ -96,8 +96,10 @@ class MemoSaveTest : public QObject {
   void aTypedNameWithoutExtensionGetsPcb_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("no extension") << "notes" << "notes.pcb";
-    QTest::newRow("other extension") << "notes.txt" << "notes.txt";
+    QTest::newRow("no extension") << "notes"
+                                  << "notes.pcb";
+    QTest::newRow("other extension") << "notes.txt"
+                                     << "notes.txt";
   }
   void aTypedNameWithoutExtensionGetsPcb() {
     QFETCH(QString, typed);

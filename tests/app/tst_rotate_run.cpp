@@ -3,8 +3,12 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "modal_script.h"
 #include "test_files.h"
@@ -62,13 +66,12 @@ class RotateRunTest : public QObject {
 
   void logsEveryTurnedPointAndSaysDoneOnceTheOutputIsComplete() {
     QByteArray output_at_done;
-    ModalScript script({TypeFileName(board_), TypeFileName(output_),
-                        After([&] { output_at_done = ReadFile(output_); },
-                              Press(QMessageBox::Ok))});
+    ModalScript script(
+        {TypeFileName(board_), TypeFileName(output_),
+         After([&] { output_at_done = ReadFile(output_); }, Press(QMessageBox::Ok))});
     script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
 
-    QCOMPARE(script.Seen(),
-             QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
+    QCOMPARE(script.Seen(), QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
     QCOMPARE(output_at_done, kTurnedBoard);
     QCOMPARE(ReadFile(output_), kTurnedBoard);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog);
@@ -147,6 +150,49 @@ class RotateRunTest : public QObject {
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
     QCOMPARE(ReadFile(board_), board);
     if (output != input) QCOMPARE(ReadFile(folder_.filePath(output)), QByteArray("old"));
+  }
+
+  void theLogOfARunReachesTheMemoAsOneChange_data() {
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<QStringList>("log");
+    // clang-format off
+    QTest::newRow("complete run") << kBoard << kLog;
+    QTest::newRow("run failing at its second point")
+        << QByteArray("FV\r\n3000 3000\r\nFV\r\n1e400 0\r\n") << kLog.mid(0, 1);
+    // clang-format on
+  }
+  void theLogOfARunReachesTheMemoAsOneChange() {
+    QFETCH(QByteArray, board);
+    QFETCH(QStringList, log);
+    WriteFile(board_, board);
+    QSignalSpy changes(form_->Memo1->document(), &QTextDocument::contentsChange);
+    Rotate();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
+    // The newest line is where the memo's cursor stands.
+    QCOMPARE(form_->Memo1->textCursor().block().text(), log.last());
+  }
+
+  void theDialogsAndBoxesStandWhereTheyShould() {
+    // File dialogs: centred across the window's screen, a third of the
+    // remaining height above them; message boxes: centred on it.
+    QStringList misplaced;
+    const auto check = [&](double share_above) {
+      return [&misplaced, share_above](QWidget* modal) {
+        const QRect screen = modal->screen()->geometry();
+        const QRect frame = modal->frameGeometry();
+        const QPoint expected(
+            screen.left() + (screen.width() - frame.width()) / 2,
+            screen.top() + static_cast<int>((screen.height() - frame.height()) * share_above));
+        if (frame.topLeft() != expected) misplaced.append(Describe(modal));
+      };
+    };
+    ModalScript script({Then(check(1.0 / 3), TypeFileName(board_)),
+                        Then(check(1.0 / 3), TypeFileName(output_)),
+                        Then(check(1.0 / 2), Press(QMessageBox::Ok))});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(misplaced, QStringList());
   }
 
   void rotateWorksAgainAfterAFailure() {
