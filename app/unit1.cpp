@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <algorithm>
 #include <array>
 
 #include "file_system.h"
@@ -19,7 +20,10 @@ Control* Place(Control* control, int left, int top, int width, int height) {
 }
 
 TLabel* NewLabel(QWidget* owner, const char* text, int left, int top, int width) {
-  return Place(new TLabel(QString::fromLatin1(text), owner), left, top, width, 13);
+  auto* label = new TLabel(QString::fromLatin1(text), owner);
+  // The stored width fits the text in the layout's own font; a wider font
+  // standing in for it widens the label rather than cutting its text.
+  return Place(label, left, top, std::max(width, label->sizeHint().width()), 13);
 }
 
 TEdit* NewEdit(QWidget* owner, const char* text, int top) {

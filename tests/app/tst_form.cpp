@@ -61,13 +61,20 @@ class FormTest : public QObject {
     QFETCH(QRect, place);
     QFETCH(QString, text);
     QWidget* widget = Control(control);
-    QCOMPARE(widget->geometry(), place);
+    QRect expected = place;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      // A label is never narrower than its layout says, and never cuts its
+      // text when the font standing in for the layout's is wider.
+      QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+      expected.setWidth(std::max(place.width(), label->sizeHint().width()));
+    }
+    QCOMPARE(widget->geometry(), expected);
     QCOMPARE(TextOf(widget), text);
     QCOMPARE(widget->font().pointSize(), 8);
     // Controls keep their place and size whatever the window's size.
     for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
       form_->resize(size);
-      QCOMPARE(widget->geometry(), place);
+      QCOMPARE(widget->geometry(), expected);
     }
   }
 
