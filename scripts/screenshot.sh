@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Makes docs/window.png: the Velmaro window as it starts, shown on a virtual
+# X display (Xvfb) and grabbed from it.
+#
+#   scripts/screenshot.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build in the source tree; velmaro is built there when
+# it is missing. Xvfb and ImageMagick are installed with apt-get when they
+# are missing and the script runs as root. There is no window manager on the
+# virtual display, so the picture shows the window without a title bar.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out=$root/docs/window.png
+velmaro=$build/app/velmaro
+# A convert stand-in may come first on PATH: ImageMagick's by its full path.
+convert=/usr/bin/convert
+
+if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null || [ ! -x $convert ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "screenshot.sh: needs Xvfb and ImageMagick (apt-get install xvfb imagemagick)" >&2
+    exit 2
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    xvfb xauth imagemagick >/dev/null
+fi
+if [ ! -x "$velmaro" ]; then
+  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
+  cmake --build "$build" -j2 --target velmaro >/dev/null
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it to the descriptor given.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
+
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb "$velmaro" >"$work/velmaro.log" 2>&1 &
+app_pid=$!
+
+# The window's client area: its stored place and size, with no frame around
+# it on a display without a window manager. Grabbed once it has been drawn
+# (the empty display is a single colour).
+geometry=696x510+192+114
+for _ in $(seq 100); do
+  sleep 0.2
+  import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null || continue
+  $convert "$work/screen.png" -crop "$geometry" +repage "$work/window.png"
+  colours=$($convert "$work/window.png" -format %k info:)
+  if [ "$colours" -gt 8 ]; then
+    sleep 0.5 # let the last paint land, then take the picture
+    import -display "$DISPLAY" -window root "$work/screen.png"
+    mkdir -p "$(dirname "$out")"
+    $convert "$work/screen.png" -crop "$geometry" +repage -strip "$out"
+    echo "screenshot.sh: wrote $out"
+    exit 0
+  fi
+done
+echo "screenshot.sh: the window did not appear" >&2
+cat "$work/velmaro.log" >&2
+exit 1
