@@ -71,26 +71,39 @@ class MemoSaveTest : public QObject {
     QCOMPARE(ReadFile(file_), QByteArray(""));
   }
 
-  void writesDisplayLinesWithoutTheEmptyOneAfterAFinalBreak() {
+  void writesDisplayLinesWithoutTheEmptyOneAfterAFinalBreak_data() {
+    QTest::addColumn<QStringList>("before");  // lines above the long one
+    QTest::addColumn<QString>("long_line");
     QStringList words;
     for (int i = 0; i < 60; ++i) words.append(QStringLiteral("word%1").arg(i));
-    const QString long_line = words.join(' ');
-    form_->Memo1->setPlainText("first\n\n" + long_line + "\n");
+    QStringList many(200, QStringLiteral("short"));
+    many.prepend("first");
+    // clang-format off
+    QTest::newRow("words") << QStringList{"first", ""} << words.join(' ');
+    QTest::newRow("one word wider than the memo") << QStringList{"first", ""} << QString(300, 'x');
+    QTest::newRow("below the visible part") << many << words.join(' ');
+    // clang-format on
+  }
+  void writesDisplayLinesWithoutTheEmptyOneAfterAFinalBreak() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, long_line);
+    const QString text = before.join('\n') + '\n' + long_line + '\n';
+    form_->Memo1->setPlainText(text);
 
     Save({TypeFileName(file_)});
 
     const QByteArray saved = ReadFile(file_);
     QVERIFY(saved.endsWith("\r\n") && !saved.endsWith("\r\n\r\n"));
     const QStringList lines = QString::fromLatin1(saved.chopped(2)).split("\r\n");
-    QCOMPARE(lines.mid(0, 2), QStringList({"first", ""}));
-    const QStringList pieces = lines.mid(2);
+    QCOMPARE(lines.mid(0, before.size()), before);
+    const QStringList pieces = lines.mid(before.size());
     QVERIFY(pieces.size() > 2);
     QCOMPARE(pieces.join(""), long_line);
     const QFontMetrics metrics(form_->Memo1->font());
     for (const QString& piece : pieces) {
       QVERIFY(metrics.horizontalAdvance(piece.trimmed()) <= form_->Memo1->viewport()->width());
     }
-    QCOMPARE(form_->Memo1->toPlainText(), "first\n\n" + long_line + "\n");
+    QCOMPARE(form_->Memo1->toPlainText(), text);
   }
 
   void aTypedNameWithoutExtensionGetsPcb_data() {
