@@ -55,8 +55,11 @@ void TForm::changeEvent(QEvent* event) {
 
 char TForm::ReadDecimalSeparator() const {
   // The window's locale is the user's unless one was set on it.
+  // Log lines are bytes: a separator beyond Latin-1 has no byte and counts
+  // as unreadable.
   const QString separator = locale().decimalPoint();
-  return separator.isEmpty() ? '.' : ToBytes(separator.left(1)).front();
+  if (separator.isEmpty() || separator.front().unicode() > 0xFF) return '.';
+  return static_cast<char>(separator.front().unicode());
 }
 
 // ---------------------------------------------------------------------------

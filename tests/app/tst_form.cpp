@@ -153,10 +153,14 @@ class FormTest : public QObject {
   void readsTheDecimalSeparatorAgainWhenTheLocaleChanges() {
     QCOMPARE(form_->DecimalSeparator(), QLocale().decimalPoint().front().toLatin1());
     const QLocale before;
-    for (const auto& [language, separator] :
-         {std::pair{QLocale::German, ','}, std::pair{QLocale::English, '.'}}) {
+    QVERIFY(QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint().front().unicode() > 255);
+    // A separator that is no single byte counts as unreadable: ".".
+    for (const auto& [locale, separator] :
+         {std::pair{QLocale(QLocale::German), ','}, std::pair{QLocale(QLocale::English), '.'},
+          std::pair{QLocale(QLocale::Arabic, QLocale::Egypt), '.'},
+          std::pair{QLocale(QLocale::French), ','}}) {
       // As the system announces a change of the user's settings.
-      QLocale::setDefault(QLocale(language));
+      QLocale::setDefault(locale);
       QEvent change(QEvent::LocaleChange);
       QApplication::sendEvent(qApp, &change);
       QCOMPARE(form_->DecimalSeparator(), separator);
