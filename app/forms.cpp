@@ -90,7 +90,8 @@ void TMemo::AddLine(QLatin1String line) {
     adding_.insertBlock(block_format_, char_format_);
   }
   first_line_ = false;
-  adding_.insertText(line, char_format_);
+  line_ = line;  // into the buffer of the previous line: no allocation per line
+  adding_.insertText(line_, char_format_);
 }
 
 void TMemo::EndLines() {

@@ -75,6 +75,7 @@ class TMemo : public QPlainTextEdit {
   QTextCursor adding_;             // at the end, while lines are added
   QTextBlockFormat block_format_;  // of the added lines, looked up once
   QTextCharFormat char_format_;
+  QString line_;
   bool first_line_ = false;
 };
 
