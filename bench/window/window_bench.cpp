@@ -7,7 +7,10 @@
 //   window_bench [POINTS] [RUNS]
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. The median of RUNS
-// (default 3) runs of each counts.
+// (default 3) runs of each counts. Wall time is the figure; CPU time is
+// printed beside it, as it holds steady when other work shares the machine.
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,6 +33,28 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// Wall and CPU seconds of one run.
+struct Times {
+  double wall;
+  double cpu;
+};
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// CPU seconds of the children that have ended and been waited for.
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 constexpr double kTargetMicrosPerLine = 5.0;
 
@@ -48,13 +74,14 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-/// One rotate run of the window: seconds from the click to the moment the
-/// "done" box is up. Both file dialogs open with the names filled in, as
+/// One rotate run of the window: from the click to the moment the "done"
+/// box is up. Both file dialogs open with the names filled in, as
 /// after an earlier run, and are confirmed.
-double WindowRun(TForm1& form, const QString& board, const QString& output) {
+Times WindowRun(TForm1& form, const QString& board, const QString& output) {
   form.OpenDialog1->FileName = board;
   form.SaveDialog1->FileName = output;
   Clock::time_point done;
+  double done_cpu = 0;
   bool saw_done = false;
   QTimer answer;
   answer.setInterval(1);
@@ -64,6 +91,7 @@ double WindowRun(TForm1& form, const QString& board, const QString& output) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       if (box->text() == QLatin1String("done")) {
         done = Clock::now();
+        done_cpu = ProcessCpuSeconds();
         saw_done = true;
       } else {
         std::fprintf(stderr, "window_bench: the run failed: %s\n", qPrintable(box->text()));
@@ -75,23 +103,26 @@ double WindowRun(TForm1& form, const QString& board, const QString& output) {
   });
   answer.start();
   const Clock::time_point click = Clock::now();
+  const double click_cpu = ProcessCpuSeconds();
   form.Button4->click();
   answer.stop();
   if (!saw_done) std::exit(1);
-  return std::chrono::duration<double>(done - click).count();
+  return {std::chrono::duration<double>(done - click).count(), done_cpu - click_cpu};
 }
 
 /// One run of velmaro-cli with its log going to a file.
-double CliRun(const QString& board, const QString& output, const QString& log) {
+Times CliRun(const QString& board, const QString& output, const QString& log) {
   QProcess cli;
   cli.setStandardOutputFile(log);
+  const double start_cpu = ChildrenCpuSeconds();
   const Clock::time_point start = Clock::now();
   cli.start(QStringLiteral(VELMARO_CLI), {board, output});
   if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
     std::fprintf(stderr, "window_bench: velmaro-cli failed\n");
     std::exit(1);
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return {std::chrono::duration<double>(Clock::now() - start).count(),
+          ChildrenCpuSeconds() - start_cpu};
 }
 
 }  // namespace
@@ -109,17 +140,17 @@ int main(int argc, char* argv[]) {
   const QString cli_output = folder.filePath(QStringLiteral("cli.pcb"));
   const QString cli_log = folder.filePath(QStringLiteral("cli.log"));
 
-  std::vector<double> window_seconds;
-  std::vector<double> cli_seconds;
+  std::vector<Times> window_times;
+  std::vector<Times> cli_times;
   for (int run = 0; run < runs; ++run) {
     TForm1 form;  // a fresh window: each run's log goes into a memo with one line
     form.show();
-    window_seconds.push_back(WindowRun(form, board, window_output));
+    window_times.push_back(WindowRun(form, board, window_output));
     if (form.Memo1->blockCount() != points + 1) {
       std::fprintf(stderr, "window_bench: the memo holds %d lines\n", form.Memo1->blockCount());
       return 1;
     }
-    cli_seconds.push_back(CliRun(board, cli_output, cli_log));
+    cli_times.push_back(CliRun(board, cli_output, cli_log));
   }
 
   QFile window_file(window_output);
@@ -130,13 +161,24 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  const double window = Median(window_seconds);
-  const double cli = Median(cli_seconds);
-  const double per_line = (window - cli) / static_cast<double>(points) * 1e6;
-  std::printf("points (log lines)           %ld\n", points);
-  std::printf("window, click to \"done\"      %.3f s (median of %d)\n", window, runs);
-  std::printf("velmaro-cli, log to a file   %.3f s (median of %d)\n", cli, runs);
-  std::printf("window overhead per log line %.2f us (target <= %.1f us): %s\n", per_line,
-              kTargetMicrosPerLine, per_line <= kTargetMicrosPerLine ? "met" : "NOT met");
+  const auto median = [](const std::vector<Times>& times, double Times::*field) {
+    std::vector<double> values;
+    for (const Times& t : times) values.push_back(t.*field);
+    return Median(values);
+  };
+  const double window = median(window_times, &Times::wall);
+  const double cli = median(cli_times, &Times::wall);
+  const double window_cpu = median(window_times, &Times::cpu);
+  const double cli_cpu = median(cli_times, &Times::cpu);
+  const auto per_line = [points](double with, double without) {
+    return (with - without) / static_cast<double>(points) * 1e6;
+  };
+  std::printf("points (log lines)             %ld, median of %d runs\n", points, runs);
+  std::printf("window, click to \"done\"        %.3f s wall, %.3f s CPU\n", window, window_cpu);
+  std::printf("velmaro-cli, log to a file     %.3f s wall, %.3f s CPU\n", cli, cli_cpu);
+  std::printf("window overhead per log line   %.2f us wall (target <= %.1f us: %s), %.2f us CPU\n",
+              per_line(window, cli), kTargetMicrosPerLine,
+              per_line(window, cli) <= kTargetMicrosPerLine ? "met" : "NOT met",
+              per_line(window_cpu, cli_cpu));
   return 0;
 }
