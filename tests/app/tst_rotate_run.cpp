@@ -195,6 +195,24 @@ class RotateRunTest : public QObject {
     QCOMPARE(misplaced, QStringList());
   }
 
+  void theWindowTakesNoInputWhileADialogOrBoxIsOpen() {
+    // A click on "Clear" as the window system delivers it, so that a window
+    // blocked by a modal dialog does not get it.
+    const auto click_clear = [this] {
+      QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {},
+                        form_->Button3->geometry().center());
+    };
+    const auto click_clear_step = [click_clear](QWidget*) { click_clear(); };
+    ModalScript script({Then(click_clear_step, TypeFileName(board_)),
+                        Then(click_clear_step, TypeFileName(output_)),
+                        Then(click_clear_step, Press(QMessageBox::Ok))});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(script.Seen().last(), kDone);
+    QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog);
+    click_clear();  // with no dialog open, the same click clears
+    QCOMPARE(MemoLines(*form_), QStringList());
+  }
+
   void rotateWorksAgainAfterAFailure() {
     Rotate(folder_.filePath("missing.pcb"), output_);
     const QStringList seen = Rotate();
