@@ -54,7 +54,8 @@ for kind in one-token many-tokens; do
     if [ "$kind" = one-token ]; then
       head -c $((mb * 1000000)) /dev/zero | tr '\0' '7' >"$line"
     else
-      yes '1234 ' | tr -d '\n' | head -c $((mb * 1000000)) >"$line"
+      # yes and tr end by SIGPIPE when head has enough: not a failure here.
+      (set +o pipefail; yes '1234 ' | tr -d '\n' | head -c $((mb * 1000000))) >"$line"
     fi
     read -r secs kb < <(measure -q "$line" "$work/turned.pcb")
     echo "line, $kind: ${mb} MB in ${secs} s, peak RSS ${kb} kB"
