@@ -46,7 +46,7 @@ class FieldParameters : public velmaro::ParameterSource {
     const QString text = fields_[index]->text();
     // The byte text is made again only when the field's text differs from
     // the one it was made from: a whole run asks a million times.
-    if (text != texts_[index]) {
+    if (!text.isSharedWith(texts_[index]) && text != texts_[index]) {
       texts_[index] = text;
       bytes_[index] = ToBytes(text);
     }
