@@ -1,6 +1,9 @@
 // For any finite extended value the general number text holds at most 15
-// significant digits and reads back as the value within those 15 digits.
+// significant digits and reads back as the value within those 15 digits;
+// appended to a log line it is the same text, and only the decimal separator
+// changes with the one passed in.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -58,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = velmaro::GeneralNumberText(value, '.');
   Check(!text.empty());
+  // The log line appends the same text after what it holds.
+  std::string line = "Rad = ";
+  velmaro::AppendGeneralNumberText(line, value, '.');
+  Check(line.size() == 6 + text.size() && line.starts_with("Rad = ") && line.ends_with(text));
+  // The separator passed in is the only thing that changes with it.
+  std::string with_comma = text;
+  std::replace(with_comma.begin(), with_comma.end(), '.', ',');
+  Check(velmaro::GeneralNumberText(value, ',') == with_comma);
   Check(SignificantDigits(text) <= 15);
   Check(text.find_first_not_of("-0123456789.E") == std::string::npos);
   const std::string mantissa = text.substr(0, text.find('E'));
