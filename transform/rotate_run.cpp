@@ -101,6 +101,9 @@ class Walk {
 }  // namespace
 
 RecordKind RecordKindOf(std::string_view token) {
+  // Most one-token lines of a board are names and values: keywords are two or
+  // four letters long.
+  if (token.size() != 2 && token.size() != 4) return RecordKind::kNone;
   for (const Keyword& keyword : kKeywords) {
     if (keyword.text == token) return keyword.kind;
   }
