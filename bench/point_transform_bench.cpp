@@ -250,9 +250,8 @@ void BM_LogTexts_BoardPoints(benchmark::State& state) {
     const velmaro::TurnedPoint& point = turned[i];
     if (++i == turned.size()) i = 0;
     std::string radius = velmaro::GeneralNumberText(point.radius, '.');
-    std::string angle =
-        velmaro::GeneralNumberText(point.polar_angle / 6.283185307179586476925286766559005768L * 360,
-                                   '.');
+    std::string angle = velmaro::GeneralNumberText(
+        point.polar_angle / 6.283185307179586476925286766559005768L * 360, '.');
     std::string x = velmaro::DecimalText(velmaro::RoundToInt64(point.x));
     std::string y = velmaro::DecimalText(velmaro::RoundToInt64(point.y));
     benchmark::DoNotOptimize(radius.data());
@@ -289,8 +288,8 @@ void RotateRunBoard(benchmark::State& state, velmaro::FileSystem& fs) {
 
   fsys::remove_all(folder);
   state.SetBytesProcessed(state.iterations() * bytes);
-  state.counters["points_per_s"] = benchmark::Counter(
-      static_cast<double>(log.lines), benchmark::Counter::kIsRate);
+  state.counters["points_per_s"] =
+      benchmark::Counter(static_cast<double>(log.lines), benchmark::Counter::kIsRate);
 }
 
 void BM_RotateRun_Board(benchmark::State& state) {
