@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include <bit>
-#include <cstring>
 
 // Boards are mostly short lines of digits and spaces: both scans look at 16
 // bytes at a time (SSE2 is part of every x86-64 processor).
@@ -11,21 +10,19 @@
 namespace velmaro {
 namespace {
 
-constexpr unsigned char kCtrlZ = 26;
-
 __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 bool IsLineStop(char c) {
-  return c == '\r' || c == '\n' || c == static_cast<char>(kCtrlZ);
+  return c == '\r' || c == '\n' || c == kCtrlZ;
 }
 
 }  // namespace
 
 const char* FindLineStop(const char* begin, const char* end) {
   // CR, LF and Ctrl-Z all lie at or below 26: find such bytes first.
-  const __m128i ceiling = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  const __m128i ceiling = _mm_set1_epi8(kCtrlZ);
   const char* p = begin;
   while (end - p >= 16) {
     const __m128i bytes = Load(p);

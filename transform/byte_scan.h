@@ -4,6 +4,9 @@
 
 namespace velmaro {
 
+/// The byte that ends a text file's input.
+inline constexpr char kCtrlZ = 26;
+
 /// The first CR, LF or Ctrl-Z in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end);
 

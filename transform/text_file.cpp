@@ -16,8 +16,6 @@ namespace velmaro {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr char kCtrlZ = 26;
-
 constexpr int kMaxLinkDepth = 40;
 
 std::string FolderOf(const std::string& path) {
@@ -156,11 +154,11 @@ OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
     return;
   }
 
-  target_ = FollowLinks(fs_, path);
-  result = fs_.Stat(target_, info);
-  if (result < 0 && result != -ENOENT) Fail(fs_, target_, result);
-  bool exists = result == 0;
+  // stat has followed the links already: `info` is the target's.
+  if (result < 0 && result != -ENOENT) Fail(fs_, path, result);
+  const bool exists = result == 0;
   if (exists && S_ISDIR(info.st_mode)) Fail(-EISDIR);
+  target_ = FollowLinks(fs_, path);
 
   if (exists) {
     // The replaced file must be one we may write, and one nobody is reading
