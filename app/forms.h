@@ -4,6 +4,7 @@
 // window is written against, built on Qt Widgets. Each keeps the behaviour the
 // window relies on and nothing more.
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 using TLabel = QLabel;
 using TEdit = QLineEdit;
 using TButton = QPushButton;
+using TCheckBox = QCheckBox;
 
 /// Text files hold one byte per character: the window converts its texts
 /// with Latin-1, so every byte maps to one character and back.

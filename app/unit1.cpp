@@ -108,9 +108,11 @@ TForm1::TForm1() {
   Button4 = NewButton(this, "Rotate", 48, 144);
   OpenDialog1 = new TOpenDialog(this);
   OpenDialog1->Filter = QStringLiteral("PCB files|*.pcb|All files|*.*");
+  CheckBox1 = Place(new TCheckBox(QStringLiteral("Whole board"), this), 48, 360, 97, 17);
+  CheckBox1->resize(std::max(97, CheckBox1->sizeHint().width()), 17);
 
-  const std::array<QWidget*, 8> tab_order{Memo1, Edit1, Edit2,   Edit3,
-                                          Edit4, Edit5, Button3, Button4};
+  const std::array<QWidget*, 9> tab_order{Memo1, Edit1,   Edit2,   Edit3,    Edit4,
+                                          Edit5, Button3, Button4, CheckBox1};
   for (std::size_t i = 0; i + 1 < tab_order.size(); ++i) {
     setTabOrder(tab_order[i], tab_order[i + 1]);
   }
@@ -154,8 +156,10 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
     // failure the lines of the points turned before it stay.
     FieldParameters parameters(*this);
     MemoBatch log(*Memo1);
-    velmaro::RotateRun(velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName),
-                       ToPath(SaveDialog1->FileName), {parameters, log, DecimalSeparator()});
+    velmaro::RotateRun(
+        velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName), ToPath(SaveDialog1->FileName),
+        {parameters, log, DecimalSeparator()},
+        CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
   }
   // RotateRun returns only when the output is complete under its name.
   ShowMessage(QStringLiteral("done"));

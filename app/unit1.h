@@ -29,6 +29,7 @@ class TForm1 : public TForm {
   TButton* Button3;
   TButton* Button4;
   TOpenDialog* OpenDialog1;
+  TCheckBox* CheckBox1;  // "Whole board": pads, arcs, texts and fills turn too
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.

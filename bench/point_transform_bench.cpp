@@ -101,10 +101,14 @@ const std::vector<PointText>& BoardPoints() {
       switch (velmaro::RecordKindOf(tokens[0])) {
         case RecordKind::kNone:
           break;
-        case RecordKind::kOnePair:
+        case RecordKind::kPad:
+        case RecordKind::kArc:
+        case RecordKind::kVia:
+        case RecordKind::kString:
           take(++i, {{0, 1}});
           break;
-        case RecordKind::kTwoPair:
+        case RecordKind::kTrack:
+        case RecordKind::kFill:
           take(++i, {{0, 1}, {2, 3}});
           break;
         case RecordKind::kComponent:

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
                "velmaro-cli"};
   velmaro::ParameterTexts parameters;
   bool quiet = false;
+  bool whole_board = false;
   std::string input;
   std::string output;
   app.add_option("--x-offset", parameters.x_offset, "X offset in 1/1000s")->default_str("0");
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   app.add_option("--angle", parameters.angle, "angle in degrees")->default_str("90");
   app.add_option("--center-x", parameters.center_x, "centre X in 1/1000s")->default_str("2000");
   app.add_option("--center-y", parameters.center_y, "centre Y in 1/1000s")->default_str("2000");
+  app.add_flag("--whole-board", whole_board,
+               "turn pads, arcs, texts and fills with the board (quarter turns only)");
   app.add_flag("-q,--quiet", quiet, "print no log lines");
   app.add_option("INPUT", input, "the board to read")->required();
   app.add_option("OUTPUT", output, "the board to write")->required();
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "velmaro-cli: " << e.what() << "\n"
               << "usage: velmaro-cli [--x-offset TEXT] [--y-offset TEXT] [--angle TEXT]"
-                 " [--center-x TEXT] [--center-y TEXT] [-q|--quiet] INPUT OUTPUT\n";
+                 " [--center-x TEXT] [--center-y TEXT] [--whole-board] [-q|--quiet] INPUT OUTPUT\n";
     return 2;
   }
 
@@ -100,7 +103,9 @@ int main(int argc, char** argv) {
   StandardOutputLog log(quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
   try {
-    velmaro::RotateRun(velmaro::SystemFileSystem(), input, output, environment);
+    velmaro::RotateRun(
+        velmaro::SystemFileSystem(), input, output, environment,
+        whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
     if (std::fflush(stdout) != 0) throw velmaro::EInOutError(velmaro::InOutErrorCode(errno));
   } catch (const std::exception& failure) {
     std::fflush(stdout);

@@ -60,10 +60,14 @@ std::int64_t RoundToInt64(double value) {
   return static_cast<std::int64_t>(rounded);
 }
 
+double ReadAngleDegrees(ParameterSource& parameters) {
+  return StoreDouble(FloatingReading(parameters.Text(ParameterSource::Field::kAngle)));
+}
+
 Rotation ReadRotation(ParameterSource& parameters) {
   using Field = ParameterSource::Field;
   Rotation rotation;
-  const double degrees = StoreDouble(FloatingReading(parameters.Text(Field::kAngle)));
+  const double degrees = ReadAngleDegrees(parameters);
   rotation.radians = StoreDouble(degrees / 360.0L * kTwoPi);
   rotation.center_x = IntegerReading(parameters.Text(Field::kCenterX));
   rotation.center_y = IntegerReading(parameters.Text(Field::kCenterY));

@@ -78,6 +78,9 @@ struct TurnedPoint {
   double y;
 };
 
+/// The angle in degrees as the point transform turns by it.
+double ReadAngleDegrees(ParameterSource& parameters);
+
 /// Reads the parameters, angle first, then centre X and Y, then the offsets.
 Rotation ReadRotation(ParameterSource& parameters);
 

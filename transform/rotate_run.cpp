@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "numbers.h"
 #include "text_file.h"
 #include "tokens.h"
 
@@ -15,34 +16,51 @@ struct Keyword {
   RecordKind kind;
 };
 
-constexpr std::array<Keyword, 11> kKeywords = {{
-    {"CP", RecordKind::kOnePair},
-    {"FP", RecordKind::kOnePair},
-    {"FA", RecordKind::kOnePair},
-    {"CA", RecordKind::kOnePair},
-    {"FV", RecordKind::kOnePair},
-    {"CV", RecordKind::kOnePair},
-    {"FS", RecordKind::kOnePair},
-    {"CS", RecordKind::kOnePair},
-    {"CT", RecordKind::kTwoPair},
-    {"FT", RecordKind::kTwoPair},
+constexpr std::array<Keyword, 13> kKeywords = {{
+    {"CP", RecordKind::kPad},
+    {"FP", RecordKind::kPad},
+    {"FA", RecordKind::kArc},
+    {"CA", RecordKind::kArc},
+    {"FV", RecordKind::kVia},
+    {"CV", RecordKind::kVia},
+    {"FS", RecordKind::kString},
+    {"CS", RecordKind::kString},
+    {"CT", RecordKind::kTrack},
+    {"FT", RecordKind::kTrack},
     {"COMP", RecordKind::kComponent},
+    {"FF", RecordKind::kFill},
+    {"CF", RecordKind::kFill},
 }};
+
+const Keyword* KeywordOf(std::string_view token, TurnMode mode) {
+  // Most one-token lines of a board are names and values: keywords are two or
+  // four letters long.
+  if (token.size() != 2 && token.size() != 4) return nullptr;
+  for (const Keyword& keyword : kKeywords) {
+    if (keyword.text == token) {
+      if (keyword.kind == RecordKind::kFill && mode != TurnMode::kWholeBoard) return nullptr;
+      return &keyword;
+    }
+  }
+  return nullptr;
+}
 
 using Pair = std::pair<int, int>;
 
 /// One rotate run's open files and its line state.
 class Walk {
  public:
-  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment)
-      : in_(in), out_(out), environment_(environment) {}
+  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment, TurnMode mode)
+      : in_(in), out_(out), environment_(environment), mode_(mode) {}
 
   void Run() {
     // The lines between records go through whole, as their tokens would.
     while (!in_.AtEnd()) {
       count_ = CopyLine(in_.ReadLine(), out_, tokens_);
       out_.WriteLineEnd();
-      if (count_ == 1) Record(RecordKindOf(tokens_[0]));
+      if (count_ == 1) {
+        if (const Keyword* keyword = KeywordOf(tokens_[0], mode_)) Record(*keyword);
+      }
     }
     // The exhausted input: no tokens, and the final empty line.
     out_.WriteLineEnd();
@@ -51,37 +69,61 @@ class Walk {
  private:
   // A record cut short by the end of input ends there; the walk then writes
   // its final empty line.
-  void Record(RecordKind kind) {
-    switch (kind) {
+  void Record(const Keyword& keyword) {
+    const std::string_view name = keyword.text;
+    switch (keyword.kind) {
       case RecordKind::kNone:
         return;
-      case RecordKind::kOnePair:
-        CoordinateLine({Pair{0, 1}}, false);
+      case RecordKind::kPad:
+        CoordinateLine({Pair{0, 1}}, false, DirectedField::kPadSizes, name);
         return;
-      case RecordKind::kTwoPair:
-        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false);
+      case RecordKind::kArc:
+        CoordinateLine({Pair{0, 1}}, false, DirectedField::kArcMask, name);
+        return;
+      case RecordKind::kVia:
+        CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, name);
+        return;
+      case RecordKind::kString:
+        CoordinateLine({Pair{0, 1}}, false, DirectedField::kTextDirection, name);
+        return;
+      case RecordKind::kTrack:
+        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kNone, name);
+        return;
+      case RecordKind::kFill:
+        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kFillCorners, name);
         return;
       case RecordKind::kComponent:
-        for (int i = 0; i < 3; ++i) {
-          if (in_.AtEnd()) return;
-          out_.Write(in_.ReadLine());
-          out_.WriteLineEnd();
-        }
-        CoordinateLine({Pair{1, 2}}, true) && CoordinateLine({Pair{1, 2}}, true) &&
-            CoordinateLine({Pair{0, 1}}, false);
+        Component();
         return;
     }
   }
 
-  /// Turns the pairs that the line holds and writes it; false at the end of
-  /// input, where no line is left to read.
-  bool CoordinateLine(std::initializer_list<Pair> pairs, bool leading_space) {
+  void Component() {
+    std::string designator;  // names the component's texts in a failure
+    for (int i = 0; i < 3; ++i) {
+      if (in_.AtEnd()) return;
+      const std::string_view line = in_.ReadLine();
+      if (i == 0 && mode_ == TurnMode::kWholeBoard) designator = line;
+      out_.Write(line);
+      out_.WriteLineEnd();
+    }
+    CoordinateLine({Pair{1, 2}}, true, DirectedField::kComponentText, designator) &&
+        CoordinateLine({Pair{1, 2}}, true, DirectedField::kComponentText, designator) &&
+        CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, designator);
+  }
+
+  /// Turns the pairs that the line holds, and in the whole-board mode its
+  /// directed field, and writes it; false at the end of input, where no line
+  /// is left to read. `record` names the line's object in a failure.
+  bool CoordinateLine(std::initializer_list<Pair> pairs, bool leading_space, DirectedField field,
+                      std::string_view record) {
     ParseLine(in_, count_, tokens_);
     if (count_ < 0) return false;
     for (auto [x, y] : pairs) {
       // Only tokens of this very line are coordinates.
       if (std::max(x, y) < count_) AdjustPoint(environment_, tokens_[x], tokens_[y]);
     }
+    if (mode_ == TurnMode::kWholeBoard) TurnDirection(field, record);
     // Position lines carry one leading space; a line read with it keeps it
     // as its empty first token, and must not gain another.
     const bool starts_with_space = count_ >= 2 && tokens_[0].empty();
@@ -91,30 +133,41 @@ class Walk {
     return true;
   }
 
+  void TurnDirection(DirectedField field, std::string_view record) {
+    // Every directed field and each of a fill's corners stands after the
+    // line's first pair, which has been turned by the same angle: reading it
+    // again cannot fail.
+    if (field == DirectedField::kNone) return;
+    if (count_ <= 3 && !HoldsDirection(field, tokens_, count_)) return;
+    const double degrees = ReadAngleDegrees(environment_.parameters);
+    if (const std::optional<int> turns = QuarterTurnsOf(degrees)) {
+      velmaro::TurnDirectedField(field, tokens_, count_, *turns);
+    } else if (HoldsDirection(field, tokens_, count_)) {
+      throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), in_.LineNumber(),
+                             GeneralNumberText(degrees, environment_.decimal_separator));
+    }
+  }
+
   InputTextFile& in_;
   OutputTextFile& out_;
   const PointEnvironment& environment_;
+  TurnMode mode_;
   Tokens tokens_;
   TokenCount count_ = 0;
 };
 
 }  // namespace
 
-RecordKind RecordKindOf(std::string_view token) {
-  // Most one-token lines of a board are names and values: keywords are two or
-  // four letters long.
-  if (token.size() != 2 && token.size() != 4) return RecordKind::kNone;
-  for (const Keyword& keyword : kKeywords) {
-    if (keyword.text == token) return keyword.kind;
-  }
-  return RecordKind::kNone;
+RecordKind RecordKindOf(std::string_view token, TurnMode mode) {
+  const Keyword* keyword = KeywordOf(token, mode);
+  return keyword != nullptr ? keyword->kind : RecordKind::kNone;
 }
 
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
-               const PointEnvironment& environment) {
+               const PointEnvironment& environment, TurnMode mode) {
   InputTextFile in(fs, input);
   OutputTextFile out(fs, output);
-  Walk(in, out, environment).Run();
+  Walk(in, out, environment, mode).Run();
   in.Close();
   out.Close();
 }

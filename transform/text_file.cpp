@@ -102,6 +102,7 @@ bool InputTextFile::AtEnd() {
 }
 
 std::string_view InputTextFile::ReadLine() {
+  ++line_number_;
   line_.clear();
   bool spans_blocks = false;
   for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class InputTextFile {
   /// The next line's text, after which it steps past the line end; valid
   /// until the next read. At the end of input it gives an empty line.
   std::string_view ReadLine();
+  /// The number of lines read so far: after a ReadLine, that line's number.
+  std::uint64_t LineNumber() const noexcept { return line_number_; }
   void Close();
 
  private:
@@ -39,6 +42,7 @@ class InputTextFile {
   std::size_t held_ = 0;
   std::string line_;        // a line that does not lie whole in the buffer
   bool exhausted_ = false;  // the physical end, once reached, stays
+  std::uint64_t line_number_ = 0;
 };
 
 /// A text file open for writing. A regular file (also one reached through a

@@ -54,6 +54,7 @@ class FormTest : public QObject {
     QTest::newRow("Edit5")  << "Edit5"  << QRect(48, 320, 57, 21)   << "2000";
     QTest::newRow("Button3") << "Button3" << QRect(424, 424, 75, 25) << "Clear";
     QTest::newRow("Button4") << "Button4" << QRect(48, 144, 75, 25)  << "Rotate";
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(48, 360, 97, 17) << "Whole board";
     // clang-format on
   }
   void placesEveryControlWithItsText() {
@@ -62,11 +63,11 @@ class FormTest : public QObject {
     QFETCH(QString, text);
     QWidget* widget = Control(control);
     QRect expected = place;
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget)) {
       // A label is never narrower than its layout says, and never cuts its
       // text when the font standing in for the layout's is wider.
-      QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
-      expected.setWidth(std::max(place.width(), label->sizeHint().width()));
+      QVERIFY(widget->width() >= widget->fontMetrics().horizontalAdvance(text));
+      expected.setWidth(std::max(place.width(), widget->sizeHint().width()));
     }
     QCOMPARE(widget->geometry(), expected);
     QCOMPARE(TextOf(widget), text);
@@ -81,9 +82,9 @@ class FormTest : public QObject {
   void tabVisitsMemoFieldsClearRotateInTurn() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     form_->Memo1->setFocus();
-    const std::vector<QWidget*> expected{form_->Edit1,   form_->Edit2, form_->Edit3,
-                                         form_->Edit4,   form_->Edit5, form_->Button3,
-                                         form_->Button4, form_->Memo1};
+    const std::vector<QWidget*> expected{form_->Edit1,   form_->Edit2,     form_->Edit3,
+                                         form_->Edit4,   form_->Edit5,     form_->Button3,
+                                         form_->Button4, form_->CheckBox1, form_->Memo1};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -92,6 +93,14 @@ class FormTest : public QObject {
          {form_->Label1, form_->Label2, form_->Label3, form_->Label4, form_->Label5}) {
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
+  }
+
+  void wholeBoardStartsUncheckedAndTogglesWithSpace() {
+    QVERIFY(!form_->CheckBox1->isChecked());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->CheckBox1->setFocus();
+    QTest::keyClick(form_->CheckBox1, Qt::Key_Space);
+    QVERIFY(form_->CheckBox1->isChecked());
   }
 
   void memoTakesTypingAndWrapsWithoutScrollBars() {
@@ -171,18 +180,18 @@ class FormTest : public QObject {
  private:
   QWidget* Control(const QString& name) const {
     const std::map<QString, QWidget*> controls{
-        {"Label1", form_->Label1},  {"Label2", form_->Label2}, {"Label3", form_->Label3},
-        {"Label4", form_->Label4},  {"Label5", form_->Label5}, {"Memo1", form_->Memo1},
-        {"Edit1", form_->Edit1},    {"Edit2", form_->Edit2},   {"Edit3", form_->Edit3},
-        {"Edit4", form_->Edit4},    {"Edit5", form_->Edit5},   {"Button3", form_->Button3},
-        {"Button4", form_->Button4}};
+        {"Label1", form_->Label1},   {"Label2", form_->Label2},      {"Label3", form_->Label3},
+        {"Label4", form_->Label4},   {"Label5", form_->Label5},      {"Memo1", form_->Memo1},
+        {"Edit1", form_->Edit1},     {"Edit2", form_->Edit2},        {"Edit3", form_->Edit3},
+        {"Edit4", form_->Edit4},     {"Edit5", form_->Edit5},        {"Button3", form_->Button3},
+        {"Button4", form_->Button4}, {"CheckBox1", form_->CheckBox1}};
     return controls.at(name);
   }
 
   static QString TextOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
     return qobject_cast<QPlainTextEdit*>(widget)->toPlainText();
   }
 

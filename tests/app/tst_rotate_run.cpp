@@ -213,6 +213,36 @@ class RotateRunTest : public QObject {
     QCOMPARE(MemoLines(*form_), QStringList());
   }
 
+  void wholeBoardTurnsPadsWithTheBoardWhenChecked_data() {
+    QTest::addColumn<bool>("whole_board");
+    QTest::addColumn<QString>("angle");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("box");
+    // clang-format off
+    QTest::newRow("unchecked") << false << "90"
+        << QByteArray("FP\r\n2000 3000 62 70 2 30 1 13\r\n\r\n") << kDone;
+    QTest::newRow("checked") << true << "90"
+        << QByteArray("FP\r\n2000 3000 70 62 2 30 1 13\r\n\r\n") << kDone;
+    QTest::newRow("checked, no quarter turn") << true << "45" << QByteArray("old")
+        << ErrorBox("Line 2: the FP pad of 62 x 70, shape 2 cannot turn by 45 degrees; the whole "
+                    "board turns only by multiples of 90 degrees (up to a million turns), the "
+                    "default mode turns positions at any angle.");
+    // clang-format on
+  }
+  void wholeBoardTurnsPadsWithTheBoardWhenChecked() {
+    QFETCH(bool, whole_board);
+    QFETCH(QString, angle);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, box);
+    WriteFile(board_, "FP\r\n3000 2000 62 70 2 30 1 13\r\n");
+    WriteFile(output_, "old");
+    form_->Edit3->setText(angle);
+    if (whole_board) QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
+    QCOMPARE(form_->CheckBox1->isChecked(), whole_board);
+    QCOMPARE(Rotate().last(), box);
+    QCOMPARE(ReadFile(output_), output);
+  }
+
   void rotateWorksAgainAfterAFailure() {
     Rotate(folder_.filePath("missing.pcb"), output_);
     const QStringList seen = Rotate();

@@ -156,6 +156,25 @@ TEST(VelmaroCli, PrintsTheLogLinesMadeBeforeAFailure) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
 }
 
+TEST(VelmaroCli, WholeBoardTurnsPadsWithTheBoardAndOnlyByQuarterTurns) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 2000 62 70 2\r\n");
+  const CliRun positions = RunCli({folder / "in.pcb", folder / "positions.pcb"});
+  const CliRun whole = RunCli({"--whole-board", folder / "in.pcb", folder / "whole.pcb"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.err;
+  EXPECT_EQ(ReadFile(folder / "positions.pcb"), "FP\r\n2000 3000 62 70 2\r\n\r\n");
+  EXPECT_EQ(ReadFile(folder / "whole.pcb"), "FP\r\n2000 3000 70 62 2\r\n\r\n");
+  EXPECT_EQ(whole.out, positions.out);
+
+  const CliRun refused =
+      RunCli({"--whole-board", "--angle=45", folder / "in.pcb", folder / "refused.pcb"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("the FP pad of 62 x 70, shape 2 cannot turn by 45 degrees"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "refused.pcb"));
+}
+
 TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", "FP\r\n3000 2000 7\r\n");

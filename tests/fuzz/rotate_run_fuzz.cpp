@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(end + 1);
   }
   velmaro::fuzz::MemoryFileSystem fs;
+  // The same byte picks the read size and, with its high bit, the whole-board mode.
+  auto mode = velmaro::TurnMode::kPositions;
   if (!rest.empty()) {
-    fs.read_chunk = 1 + static_cast<unsigned char>(rest[0]) % 200;
+    const auto choice = static_cast<unsigned char>(rest[0]);
+    fs.read_chunk = 1 + choice % 200;
+    if (choice & 0x80) mode = velmaro::TurnMode::kWholeBoard;
     rest.remove_prefix(1);
   }
   fs.files["board"] = std::string(rest);
@@ -80,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmaro::PointEnvironment environment{parameters, log, '.'};
 
   try {
-    velmaro::RotateRun(fs, "board", "turned", environment);
-  } catch (const velmaro::EMathError&) {
-    // Stopped by a coordinate or an angle beyond the arithmetic: no output,
-    // no temporary file, nothing left open.
+    velmaro::RotateRun(fs, "board", "turned", environment, mode);
+  } catch (const std::runtime_error& failure) {
+    // Stopped by a coordinate or an angle beyond the arithmetic, or by a
+    // whole-board turn that is no quarter turn: no output, no temporary
+    // file, nothing left open.
+    Check(dynamic_cast<const velmaro::EMathError*>(&failure) != nullptr ||
+          (mode == velmaro::TurnMode::kWholeBoard &&
+           dynamic_cast<const velmaro::EWholeBoardAngle*>(&failure) != nullptr));
     Check(fs.files.size() == 1);
     Check(fs.OpenCount() == 0);
     return 0;
@@ -105,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(written.size() == lines.size() + 1);
   Check(written.back().empty());
 
+  // Field edits and fills of the whole-board mode are checked by the unit
+  // tests; here it must keep the line structure and fail cleanly.
+  if (mode == velmaro::TurnMode::kWholeBoard) return 0;
   std::size_t points = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
