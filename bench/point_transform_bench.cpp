@@ -275,7 +275,8 @@ class NoSyncFileSystem : public velmaro::FileSystem {
 
 /// The whole rotate run over the board, from a file in the temporary folder
 /// (normally in the page cache) to another.
-void RotateRunBoard(benchmark::State& state, velmaro::FileSystem& fs) {
+void RotateRunBoard(benchmark::State& state, velmaro::FileSystem& fs,
+                    velmaro::TurnMode mode = velmaro::TurnMode::kPositions) {
   namespace fsys = std::filesystem;
   const fsys::path folder =
       fsys::temp_directory_path() / ("velmaro-bench-" + std::to_string(::getpid()));
@@ -288,7 +289,7 @@ void RotateRunBoard(benchmark::State& state, velmaro::FileSystem& fs) {
   DefaultParameters parameters;
   KeptLog log;
   const velmaro::PointEnvironment environment{parameters, log, '.'};
-  for (auto _ : state) velmaro::RotateRun(fs, input, output, environment);
+  for (auto _ : state) velmaro::RotateRun(fs, input, output, environment, mode);
 
   fsys::remove_all(folder);
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -306,6 +307,13 @@ void BM_RotateRun_Board_NoFsync(benchmark::State& state) {
   RotateRunBoard(state, fs);
 }
 BENCHMARK(BM_RotateRun_Board_NoFsync)->Unit(benchmark::kMillisecond);
+
+// The whole board turned by the same quarter turn: the field edits on top.
+void BM_RotateRun_Board_NoFsync_WholeBoard(benchmark::State& state) {
+  NoSyncFileSystem fs;
+  RotateRunBoard(state, fs, velmaro::TurnMode::kWholeBoard);
+}
+BENCHMARK(BM_RotateRun_Board_NoFsync_WholeBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

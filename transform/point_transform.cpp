@@ -60,14 +60,14 @@ std::int64_t RoundToInt64(double value) {
   return static_cast<std::int64_t>(rounded);
 }
 
-double ReadAngleDegrees(ParameterSource& parameters) {
-  return StoreDouble(FloatingReading(parameters.Text(ParameterSource::Field::kAngle)));
+double AngleInDegrees(std::string_view angle_text) {
+  return StoreDouble(FloatingReading(angle_text));
 }
 
 Rotation ReadRotation(ParameterSource& parameters) {
   using Field = ParameterSource::Field;
   Rotation rotation;
-  const double degrees = ReadAngleDegrees(parameters);
+  const double degrees = AngleInDegrees(parameters.Text(Field::kAngle));
   rotation.radians = StoreDouble(degrees / 360.0L * kTwoPi);
   rotation.center_x = IntegerReading(parameters.Text(Field::kCenterX));
   rotation.center_y = IntegerReading(parameters.Text(Field::kCenterY));

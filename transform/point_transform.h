@@ -78,8 +78,8 @@ struct TurnedPoint {
   double y;
 };
 
-/// The angle in degrees as the point transform turns by it.
-double ReadAngleDegrees(ParameterSource& parameters);
+/// The angle in degrees that the point transform turns by for the angle's text.
+double AngleInDegrees(std::string_view angle_text);
 
 /// Reads the parameters, angle first, then centre X and Y, then the offsets.
 Rotation ReadRotation(ParameterSource& parameters);

@@ -139,12 +139,18 @@ class Walk {
     // again cannot fail.
     if (field == DirectedField::kNone) return;
     if (count_ <= 3 && !HoldsDirection(field, tokens_, count_)) return;
-    const double degrees = ReadAngleDegrees(environment_.parameters);
-    if (const std::optional<int> turns = QuarterTurnsOf(degrees)) {
-      velmaro::TurnDirectedField(field, tokens_, count_, *turns);
+    const std::string_view angle = environment_.parameters.Text(ParameterSource::Field::kAngle);
+    if (angle != angle_text_) {
+      // The angle is read again only when its text has changed.
+      angle_text_ = angle;
+      degrees_ = AngleInDegrees(angle);
+      turns_ = QuarterTurnsOf(degrees_);
+    }
+    if (turns_) {
+      velmaro::TurnDirectedField(field, tokens_, count_, *turns_);
     } else if (HoldsDirection(field, tokens_, count_)) {
       throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), in_.LineNumber(),
-                             GeneralNumberText(degrees, environment_.decimal_separator));
+                             GeneralNumberText(degrees_, environment_.decimal_separator));
     }
   }
 
@@ -152,6 +158,9 @@ class Walk {
   OutputTextFile& out_;
   const PointEnvironment& environment_;
   TurnMode mode_;
+  std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
+  double degrees_ = 0;
+  std::optional<int> turns_;
   Tokens tokens_;
   TokenCount count_ = 0;
 };
