@@ -18,21 +18,74 @@
 
 namespace {
 
-class StandardOutputLog : public velmaro::LogSink {
+constexpr char kStandardOutput[] = "standard output";
+
+/// The log on standard output, or on standard error while standard output
+/// carries the board.
+class StreamLog : public velmaro::LogSink {
  public:
-  explicit StandardOutputLog(bool quiet) : quiet_(quiet) {}
+  StreamLog(std::FILE* stream, bool quiet) : stream_(stream), quiet_(quiet) {}
   void Append(std::string_view line) override {
     if (quiet_) return;
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(line.data(), 1, line.size(), stream_);
+    std::fputc('\n', stream_);
     // A log that cannot be delivered fails the run before the output is put
     // in place.
-    if (std::ferror(stdout)) throw velmaro::EInOutError(velmaro::InOutErrorCode(errno));
+    if (std::ferror(stream_)) Fail();
+  }
+  void Flush() {
+    if (std::fflush(stream_) != 0) Fail();
   }
 
  private:
+  [[noreturn]] void Fail() {
+    throw velmaro::EInOutError(velmaro::InOutErrorCode(errno),
+                               stream_ == stdout ? kStandardOutput : "standard error");
+  }
+
+  std::FILE* stream_;
   bool quiet_;
 };
+
+/// The files of a run: "-" stands for standard input and output.
+struct Files {
+  std::string input;
+  std::string output;
+
+  std::string InputPath() const { return input == "-" ? "/dev/stdin" : input; }
+  std::string OutputPath() const { return output == "-" ? "/dev/stdout" : output; }
+  /// A file as messages name it.
+  std::string Shown(const std::string& path) const {
+    if (input == "-" && path == InputPath()) return "standard input";
+    if (output == "-" && path == OutputPath()) return kStandardOutput;
+    return path;
+  }
+};
+
+/// Reports a failure on standard error; gives the exit code. `where` is the
+/// file, or the file and line, that it belongs to, if any.
+int Failure(const std::string& where, std::string_view message) {
+  std::fflush(stdout);
+  std::cerr << "velmaro-cli: " << (where.empty() ? "" : where + ": ")
+            << velmaro::WithFullStop(message) << '\n';
+  return 1;
+}
+
+/// The warnings of a run that succeeded: a file that does not look like a
+/// board, and points that left the area Autotrax allows.
+void Warn(const velmaro::RunReport& report, const std::string& input) {
+  if (!report.header && !report.records) {
+    std::cerr << "velmaro-cli: warning: " << input
+              << ": no \"PCB FILE\" header and no record found; is it an Autotrax ASCII board?\n";
+  }
+  if (report.points_outside > 0) {
+    std::cerr << "velmaro-cli: warning: " << report.points_outside << " points (of "
+              << report.points << ") outside 0 to " << velmaro::RunReport::kAreaSize
+              << " mil; the output's points span x " << report.lowest.x << " to "
+              << report.highest.x << ", y " << report.lowest.y << " to " << report.highest.y
+              << "\n";
+  }
+}
 
 /// The first character of the locale's decimal separator, "." when unreadable.
 char LocaleDecimalSeparator() {
@@ -70,8 +123,7 @@ int main(int argc, char** argv) {
   velmaro::ParameterTexts parameters;
   bool quiet = false;
   bool whole_board = false;
-  std::string input;
-  std::string output;
+  Files files;
   app.add_option("--x-offset", parameters.x_offset, "X offset in 1/1000s")->default_str("0");
   app.add_option("--y-offset", parameters.y_offset, "Y offset in 1/1000s")->default_str("0");
   app.add_option("--angle", parameters.angle, "angle in degrees")->default_str("90");
@@ -80,8 +132,11 @@ int main(int argc, char** argv) {
   app.add_flag("--whole-board", whole_board,
                "turn pads, arcs, texts and fills with the board (quarter turns only)");
   app.add_flag("-q,--quiet", quiet, "print no log lines");
-  app.add_option("INPUT", input, "the board to read")->required();
-  app.add_option("OUTPUT", output, "the board to write")->required();
+  app.add_option("INPUT", files.input, "the board to read; - reads standard input")->required();
+  app.add_option("OUTPUT", files.output,
+                 "the board to write; - writes standard output (the log then goes to standard "
+                 "error)")
+      ->required();
   app.set_version_flag("--version", std::string("velmaro-cli ") + VELMARO_VERSION);
 
   try {
@@ -100,17 +155,25 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write failure, not a kill that
   // would leave the temporary output behind.
   std::signal(SIGPIPE, SIG_IGN);
-  StandardOutputLog log(quiet);
+  StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
+  velmaro::RunReport report;
   try {
     velmaro::RotateRun(
-        velmaro::SystemFileSystem(), input, output, environment,
-        whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
-    if (std::fflush(stdout) != 0) throw velmaro::EInOutError(velmaro::InOutErrorCode(errno));
+        velmaro::SystemFileSystem(), files.InputPath(), files.OutputPath(), environment,
+        whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions, &report);
+    log.Flush();
+  } catch (const velmaro::EWholeBoardAngle& failure) {
+    return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
+                   failure.reason());
+  } catch (const velmaro::EMathError& failure) {
+    return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(report.line),
+                   failure.what());
+  } catch (const velmaro::EInOutError& failure) {
+    return Failure(failure.file().empty() ? "" : files.Shown(failure.file()), failure.what());
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    std::cerr << velmaro::WithFullStop(failure.what()) << '\n';
-    return 1;
+    return Failure("", failure.what());
   }
+  Warn(report, files.Shown(files.InputPath()));
   return 0;
 }

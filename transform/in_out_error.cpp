@@ -1,6 +1,7 @@
 #include "in_out_error.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace velmaro {
 
@@ -25,7 +26,12 @@ std::string InOutErrorMessage(int code) {
   }
 }
 
-EInOutError::EInOutError(int code) : std::runtime_error(InOutErrorMessage(code)), code_(code) {}
+EInOutError::EInOutError(int code, std::string file)
+    : std::runtime_error(InOutErrorMessage(code)), code_(code), file_(std::move(file)) {}
+
+void EInOutError::BelongsTo(const std::string& file) {
+  if (file_.empty()) file_ = file;
+}
 
 int InOutErrorCode(int errno_value) {
   switch (errno_value) {

@@ -6,14 +6,19 @@
 namespace velmaro {
 
 /// The failure of a text-file operation: carries the error code and the
-/// message chosen by it ("File not found", "I/O error 28", ...).
+/// message chosen by it ("File not found", "I/O error 28", ...), and the name
+/// of the file it belongs to as it was given, once known.
 class EInOutError : public std::runtime_error {
  public:
-  explicit EInOutError(int code);
+  explicit EInOutError(int code, std::string file = {});
   int code() const noexcept { return code_; }
+  const std::string& file() const noexcept { return file_; }
+  /// Names the file unless one is named already.
+  void BelongsTo(const std::string& file);
 
  private:
   int code_;
+  std::string file_;
 };
 
 /// The message shown for an error code.

@@ -109,7 +109,7 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y) {
   return turned;
 }
 
-void AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y) {
+Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y) {
   const Rotation rotation = ReadRotation(environment.parameters);
   const double float_x = StoreDouble(FloatingReading(x));
   const double float_y = StoreDouble(FloatingReading(y));
@@ -117,14 +117,20 @@ void AdjustPoint(const PointEnvironment& environment, std::string& x, std::strin
   const std::int32_t int_y = IntegerReading(y);
 
   if (int_x == rotation.center_x && int_y == rotation.center_y) {
-    x = DecimalText(Wrapped32(int_x, rotation.x_offset));
-    y = DecimalText(Wrapped32(int_y, rotation.y_offset));
-    return;
+    const Coordinates shifted{Wrapped32(int_x, rotation.x_offset),
+                              Wrapped32(int_y, rotation.y_offset)};
+    x = DecimalText(shifted.x);
+    y = DecimalText(shifted.y);
+    return shifted;
   }
 
   const TurnedPoint turned = TurnPoint(rotation, float_x, float_y);
-  x = DecimalText(Wrapped64(RoundToInt64(turned.x), rotation.x_offset));
-  y = DecimalText(Wrapped64(RoundToInt64(turned.y), rotation.y_offset));
+  // X is replaced before Y is rounded: a Y that does not fit leaves the new X.
+  Coordinates moved;
+  moved.x = Wrapped64(RoundToInt64(turned.x), rotation.x_offset);
+  x = DecimalText(moved.x);
+  moved.y = Wrapped64(RoundToInt64(turned.y), rotation.y_offset);
+  y = DecimalText(moved.y);
 
   const char separator = environment.decimal_separator;
   // One buffer for every log line of the thread: no allocation per point.
@@ -138,6 +144,7 @@ void AdjustPoint(const PointEnvironment& environment, std::string& x, std::strin
   line += ' ';
   AppendDecimalText(line, int_y);
   environment.log.Append(line);
+  return moved;
 }
 
 }  // namespace velmaro

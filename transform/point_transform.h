@@ -93,8 +93,15 @@ std::int64_t RoundToInt64(double value);
 /// Stores an extended value as a double; EOverflow when it is too large.
 double StoreDouble(long double value);
 
+/// A point's coordinates as written.
+struct Coordinates {
+  std::int64_t x;
+  std::int64_t y;
+};
+
 /// Turns and shifts the point given by the two coordinate texts and replaces
-/// them by the new coordinates; logs a line unless the point is the centre.
-void AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y);
+/// them by the new coordinates, which it also gives; logs a line unless the
+/// point is the centre.
+Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y);
 
 }  // namespace velmaro

@@ -50,26 +50,35 @@ using Pair = std::pair<int, int>;
 /// One rotate run's open files and its line state.
 class Walk {
  public:
-  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment, TurnMode mode)
-      : in_(in), out_(out), environment_(environment), mode_(mode) {}
+  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment, TurnMode mode,
+       RunReport& report)
+      : in_(in), out_(out), environment_(environment), mode_(mode), report_(report) {}
 
   void Run() {
-    // The lines between records go through whole, as their tokens would.
-    while (!in_.AtEnd()) {
-      count_ = CopyLine(in_.ReadLine(), out_, tokens_);
-      out_.WriteLineEnd();
-      if (count_ == 1) {
-        if (const Keyword* keyword = KeywordOf(tokens_[0], mode_)) Record(*keyword);
-      }
+    if (!in_.AtEnd()) {
+      const std::string_view first = in_.ReadLine();
+      report_.header = first.starts_with("PCB FILE");
+      Line(first);
     }
+    // The lines between records go through whole, as their tokens would.
+    while (!in_.AtEnd()) Line(in_.ReadLine());
     // The exhausted input: no tokens, and the final empty line.
     out_.WriteLineEnd();
   }
 
  private:
+  void Line(std::string_view line) {
+    count_ = CopyLine(line, out_, tokens_);
+    out_.WriteLineEnd();
+    if (count_ == 1) {
+      if (const Keyword* keyword = KeywordOf(tokens_[0], mode_)) Record(*keyword);
+    }
+  }
+
   // A record cut short by the end of input ends there; the walk then writes
   // its final empty line.
   void Record(const Keyword& keyword) {
+    report_.records = true;
     const std::string_view name = keyword.text;
     switch (keyword.kind) {
       case RecordKind::kNone:
@@ -121,7 +130,7 @@ class Walk {
     if (count_ < 0) return false;
     for (auto [x, y] : pairs) {
       // Only tokens of this very line are coordinates.
-      if (std::max(x, y) < count_) AdjustPoint(environment_, tokens_[x], tokens_[y]);
+      if (std::max(x, y) < count_) report_.Count(AdjustPoint(environment_, tokens_[x], tokens_[y]));
     }
     if (mode_ == TurnMode::kWholeBoard) TurnDirection(field, record);
     // Position lines carry one leading space; a line read with it keeps it
@@ -158,6 +167,7 @@ class Walk {
   OutputTextFile& out_;
   const PointEnvironment& environment_;
   TurnMode mode_;
+  RunReport& report_;
   std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
   double degrees_ = 0;
   std::optional<int> turns_;
@@ -172,11 +182,29 @@ RecordKind RecordKindOf(std::string_view token, TurnMode mode) {
   return keyword != nullptr ? keyword->kind : RecordKind::kNone;
 }
 
+void RunReport::Count(Coordinates point) {
+  const auto outside = [](std::int64_t value) { return value < 0 || value > kAreaSize; };
+  if (outside(point.x) || outside(point.y)) ++points_outside;
+  if (points++ == 0) {
+    lowest = highest = point;
+    return;
+  }
+  lowest = {std::min(lowest.x, point.x), std::min(lowest.y, point.y)};
+  highest = {std::max(highest.x, point.x), std::max(highest.y, point.y)};
+}
+
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
-               const PointEnvironment& environment, TurnMode mode) {
+               const PointEnvironment& environment, TurnMode mode, RunReport* report) {
+  RunReport unread;
+  RunReport& kept = report != nullptr ? *report : unread;
   InputTextFile in(fs, input);
   OutputTextFile out(fs, output);
-  Walk(in, out, environment, mode).Run();
+  try {
+    Walk(in, out, environment, mode, kept).Run();
+  } catch (...) {
+    kept.line = in.LineNumber();
+    throw;
+  }
   in.Close();
   out.Close();
 }

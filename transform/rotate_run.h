@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,28 @@ enum class RecordKind { kNone, kPad, kArc, kVia, kString, kTrack, kFill, kCompon
 /// are records only when the whole board turns.
 RecordKind RecordKindOf(std::string_view token, TurnMode mode = TurnMode::kPositions);
 
+/// What a run met on its way: whether the input looks like a board, and
+/// where the turned points went.
+struct RunReport {
+  static constexpr std::int64_t kAreaSize = 32000;  // Autotrax's area: 0 to 32000 mil
+
+  bool header = false;   // the first line starts with "PCB FILE"
+  bool records = false;  // a line started a record
+  std::uint64_t points = 0;
+  std::uint64_t points_outside = 0;  // of the area
+  Coordinates lowest{0, 0};          // of the turned points, once there is one
+  Coordinates highest{0, 0};
+  std::uint64_t line = 0;  // the input's line at which a failed run stopped
+
+  void Count(Coordinates point);
+};
+
 /// Copies the board `input` to `output`, turning every coordinate pair of the
 /// records it recognises, and in the whole-board mode their directed fields
 /// too. Returns only when the output is complete under its name; on a
 /// failure the output name keeps what it had.
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
-               const PointEnvironment& environment, TurnMode mode = TurnMode::kPositions);
+               const PointEnvironment& environment, TurnMode mode = TurnMode::kPositions,
+               RunReport* report = nullptr);
 
 }  // namespace velmaro

@@ -54,6 +54,17 @@ std::string FollowLinks(FileSystem& fs, std::string path) {
   Fail(-ELOOP);
 }
 
+/// Runs `step`; a failure in it names `file`.
+template <class Step>
+auto ForFile(const std::string& file, Step step) {
+  try {
+    return step();
+  } catch (EInOutError& failure) {
+    failure.BelongsTo(file);
+    throw;
+  }
+}
+
 std::string TemporaryName(const std::string& folder) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -65,7 +76,11 @@ std::string TemporaryName(const std::string& folder) {
 }  // namespace
 
 InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
-    : fs_(fs), buffer_(kBufferSize) {
+    : fs_(fs), name_(path), buffer_(kBufferSize) {
+  ForFile(name_, [&] { Open(path); });
+}
+
+void InputTextFile::Open(const std::string& path) {
   int fd = fs_.Open(path, O_RDONLY | O_NOCTTY, 0);
   if (fd < 0) Fail(fs_, path, fd);
   try {
@@ -89,7 +104,7 @@ InputTextFile::~InputTextFile() {
 bool InputTextFile::Fill() {
   if (exhausted_) return false;
   ssize_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
-  if (n < 0) Fail(static_cast<int>(n));
+  if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
   position_ = 0;
   held_ = static_cast<std::size_t>(n);
   exhausted_ = n == 0;
@@ -136,11 +151,15 @@ void InputTextFile::Close() {
   int fd = fd_;
   fd_ = -1;
   int result = fs_.Close(fd);
-  if (result < 0) Fail(result);
+  if (result < 0) ForFile(name_, [result] { Fail(result); });
 }
 
 OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
-    : fs_(fs), buffer_(kBufferSize) {
+    : fs_(fs), name_(path), buffer_(kBufferSize) {
+  ForFile(name_, [&] { Open(path); });
+}
+
+void OutputTextFile::Open(const std::string& path) {
   if (path.empty()) throw EInOutError(2);
   struct stat info;
   int result = fs_.Stat(path, info);
@@ -225,6 +244,10 @@ void OutputTextFile::Complete() {
 }
 
 void OutputTextFile::Flush() {
+  ForFile(name_, [this] { FlushBuffer(); });
+}
+
+void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   while (written < held_) {
     ssize_t n = fs_.Write(fd_, buffer_.data() + written, held_ - written);
@@ -238,7 +261,11 @@ void OutputTextFile::Flush() {
 }
 
 void OutputTextFile::Close() {
-  Flush();
+  ForFile(name_, [this] { CloseFile(); });
+}
+
+void OutputTextFile::CloseFile() {
+  FlushBuffer();
   if (!direct_) {
     int result = fs_.Fsync(fd_);
     if (result < 0) Fail(result);

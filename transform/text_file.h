@@ -13,7 +13,8 @@ namespace velmaro {
 
 /// A text file open for reading. A line ends at its first CR or LF; stepping
 /// past the line end takes CR LF, a lone CR or a lone LF. The first Ctrl-Z
-/// ends the input and is never consumed. Every failure raises EInOutError.
+/// ends the input and is never consumed. Every failure raises EInOutError,
+/// naming the file.
 class InputTextFile {
  public:
   /// Opens an existing file for reading; others may read it meanwhile, but a
@@ -33,9 +34,11 @@ class InputTextFile {
   void Close();
 
  private:
+  void Open(const std::string& path);
   bool Fill();  // false at the physical end of the file
 
   FileSystem& fs_;
+  std::string name_;  // as given: failures name it
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
@@ -68,11 +71,15 @@ class OutputTextFile {
   void Close();
 
  private:
+  void Open(const std::string& path);
   void Complete();  // the step that ends every write operation
   void Flush();
+  void FlushBuffer();
+  void CloseFile();
   void Discard() noexcept;
 
   FileSystem& fs_;
+  std::string name_;       // as given: failures name it
   std::string target_;     // the name the finished file takes
   std::string temporary_;  // empty when writing directly
   int fd_ = -1;

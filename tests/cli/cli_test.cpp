@@ -103,10 +103,14 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionTest, testing::Values(
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 // clang-format on
 
+/// The file, or the input's line, that a failure names.
+enum class Where { kInput = -1, kOutput = -2, kInputLine4 = 4 };
+
 struct FailureCase {
   const char* name;
   const char* input;  // relative to the test folder, or absolute
   const char* output;
+  Where where;
   const char* message;
 };
 
@@ -122,10 +126,15 @@ TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
   WriteFile(folder / "board.pcb", "FP\r\n3000 2000\r\nFP\r\n1e400 2000\r\n");
   WriteFile(folder / "good.pcb", "FP\r\n3000 2000\r\n");
   WriteFile(folder / "old.pcb", "previous content");
-  const CliRun run =
-      RunCli({InFolder(folder, GetParam().input), InFolder(folder, GetParam().output)});
+  const std::string input = InFolder(folder, GetParam().input);
+  const std::string output = InFolder(folder, GetParam().output);
+  const CliRun run = RunCli({input, output});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
+  const std::string where = GetParam().where == Where::kInput ? input
+                            : GetParam().where == Where::kOutput
+                                ? output
+                                : input + ":" + std::to_string(static_cast<int>(GetParam().where));
+  EXPECT_EQ(run.err, "velmaro-cli: " + where + ": " + GetParam().message + "\n");
   EXPECT_EQ(ReadFile(folder / "old.pcb"), "previous content");
   EXPECT_EQ(ReadFile(folder / "good.pcb"), "FP\r\n3000 2000\r\n");
   std::set<std::string> entries;
@@ -135,14 +144,14 @@ TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, testing::Values(
-    FailureCase{"MissingInput", "none.pcb", "old.pcb", "File not found."},
-    FailureCase{"MissingInputFolder", "nodir/none.pcb", "old.pcb", "Invalid filename."},
-    FailureCase{"MissingOutputFolder", "good.pcb", "nodir/out.pcb", "Invalid filename."},
-    FailureCase{"FolderAsInput", "dir", "old.pcb", "File access denied."},
-    FailureCase{"FolderAsOutput", "good.pcb", "dir", "File access denied."},
-    FailureCase{"InputAsOutput", "good.pcb", "good.pcb", "I/O error 32."},
-    FailureCase{"FullDisk", "good.pcb", "/dev/full", "I/O error 28."},
-    FailureCase{"Overflow", "board.pcb", "old.pcb", "Floating point overflow."}),
+    FailureCase{"MissingInput", "none.pcb", "old.pcb", Where::kInput, "File not found."},
+    FailureCase{"MissingInputFolder", "nodir/none.pcb", "old.pcb", Where::kInput, "Invalid filename."},
+    FailureCase{"MissingOutputFolder", "good.pcb", "nodir/out.pcb", Where::kOutput, "Invalid filename."},
+    FailureCase{"FolderAsInput", "dir", "old.pcb", Where::kInput, "File access denied."},
+    FailureCase{"FolderAsOutput", "good.pcb", "dir", Where::kOutput, "File access denied."},
+    FailureCase{"InputAsOutput", "good.pcb", "good.pcb", Where::kOutput, "I/O error 32."},
+    FailureCase{"FullDisk", "good.pcb", "/dev/full", Where::kOutput, "I/O error 28."},
+    FailureCase{"Overflow", "board.pcb", "old.pcb", Where::kInputLine4, "Floating point overflow."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 // clang-format on
 
@@ -152,7 +161,8 @@ TEST(VelmaroCli, PrintsTheLogLinesMadeBeforeAFailure) {
   const CliRun run = RunCli({folder / "board.pcb", folder / "out.pcb"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "Rad = 1000 angle = 90 3000 2000\n");
-  EXPECT_EQ(run.err, "Invalid floating point operation.\n");
+  EXPECT_EQ(run.err,
+            "velmaro-cli: " + folder / "board.pcb" + ":4: Invalid floating point operation.\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
 }
 
@@ -169,11 +179,93 @@ TEST(VelmaroCli, WholeBoardTurnsPadsWithTheBoardAndOnlyByQuarterTurns) {
   const CliRun refused =
       RunCli({"--whole-board", "--angle=45", folder / "in.pcb", folder / "refused.pcb"});
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.err.find("the FP pad of 62 x 70, shape 2 cannot turn by 45 degrees"),
-            std::string::npos)
-      << refused.err;
+  EXPECT_EQ(refused.err, "velmaro-cli: " + folder / "in.pcb" +
+                             ":2: the FP pad of 62 x 70, shape 2 cannot turn by 45 degrees; the "
+                             "whole board turns only by multiples of 90 degrees (up to a million "
+                             "turns), the default mode turns positions at any angle.\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "refused.pcb"));
 }
+
+TEST(VelmaroCli, DashReadsStandardInputAndWritesStandardOutput) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFP\r\n3000 2000 7\r\n");
+  const std::string dash = Quoted(VELMARO_CLI) + " - ";
+  const auto shell = [&](const std::string& command) {
+    return std::system(("set -e; " + command).c_str());
+  };
+  // The log goes to standard error while standard output carries the board.
+  ASSERT_EQ(shell(dash + "- <" + Quoted(folder / "in.pcb") + " >" + Quoted(folder / "out") + " 2>" +
+                  Quoted(folder / "log")),
+            0);
+  EXPECT_EQ(ReadFile(folder / "out"), "PCB FILE 4\r\nFP\r\n2000 3000 7\r\n\r\n");
+  EXPECT_EQ(ReadFile(folder / "log"), "Rad = 1000 angle = 90 3000 2000\n");
+  ASSERT_EQ(shell("cat " + Quoted(folder / "in.pcb") + " | " + dash + Quoted(folder / "file.pcb") +
+                  " >" + Quoted(folder / "log")),
+            0);
+  EXPECT_EQ(ReadFile(folder / "file.pcb"), ReadFile(folder / "out"));
+  EXPECT_EQ(ReadFile(folder / "log"), "Rad = 1000 angle = 90 3000 2000\n");
+
+  WriteFile(folder / "bad.pcb", "FP\r\n1e400 2000\r\n");
+  EXPECT_NE(shell(dash + "- <" + Quoted(folder / "bad.pcb") + " >" + Quoted(folder / "out") +
+                  " 2>" + Quoted(folder / "log")),
+            0);
+  EXPECT_EQ(ReadFile(folder / "out"), "");
+  EXPECT_EQ(ReadFile(folder / "log"), "velmaro-cli: standard input:2: Floating point overflow.\n");
+}
+
+struct WarningCase {
+  const char* name;
+  std::string board;
+  std::vector<std::string> options;
+  std::string warnings;  // after "velmaro-cli: warning: "; IN stands for the input's name
+};
+
+class WarningTest : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTest, WarnsAfterASuccessfulRunAndChangesNothingElse) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", GetParam().board);
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back(folder / "in.pcb");
+  arguments.push_back(folder / "out.pcb");
+  const CliRun run = RunCli(arguments);
+  EXPECT_EQ(run.exit_code, 0);
+  std::string expected;
+  for (const std::string& line : SplitLf(GetParam().warnings)) {
+    std::string shown = line;
+    if (const auto at = shown.find("IN"); at != std::string::npos) {
+      shown.replace(at, 2, folder / "in.pcb");
+    }
+    expected += "velmaro-cli: warning: " + shown + "\n";
+  }
+  EXPECT_EQ(run.err, expected);
+
+  Fields fields;
+  if (!GetParam().options.empty()) fields.angle = "0";
+  Lines log;
+  RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "library.pcb", {fields, log, '.'});
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), ReadFile(folder / "library.pcb"));
+}
+
+const std::string kNotABoard =
+    "IN: no \"PCB FILE\" header and no record found; is it an Autotrax ASCII board?";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
+    WarningCase{"Board", "PCB FILE 4\r\nFT\r\n3000 2000 2500 2500 10 1\r\n", {}, ""},
+    WarningCase{"RecordsWithoutHeader", "FV\r\n3000 2000 50 28\r\n", {}, ""},
+    WarningCase{"HeaderWithoutRecords", "PCB FILE 4\r\n", {}, ""},
+    WarningCase{"Empty", "", {}, kNotABoard},
+    WarningCase{"Text", "root:x:0:0:root:/root:/bin/bash\nFP 1 2\n", {}, kNotABoard},
+    WarningCase{"HeaderNotFirst", "\r\nPCB FILE 4\r\n", {}, kNotABoard},
+    WarningCase{"PointsOutside", "PCB FILE 4\r\nFT\r\n3000 2000 3000 5000 10 1\r\nFV\r\n1000 1000 50 28\r\n", {},
+                "1 points (of 3) outside 0 to 32000 mil; the output's points span x -1000 to 3000, y 1000 to 3000"},
+    WarningCase{"PointOnTheEdgeIsInside", "PCB FILE 4\r\nFV\r\n0 32000 50 28\r\n", {"--angle=0"}, ""},
+    WarningCase{"PointBeyondTheEdge", "PCB FILE 4\r\nFV\r\n32001 0 50 28\r\n", {"--angle=0"},
+                "1 points (of 1) outside 0 to 32000 mil; the output's points span x 32001 to 32001, y 0 to 0"},
+    WarningCase{"Both", "FV 1 2\r\n", {}, kNotABoard}),
+    [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
   TempFolder folder;

@@ -20,7 +20,7 @@ namespace velmaro::hardening {
 namespace {
 
 constexpr int kRounds = 12;
-constexpr std::string_view kSharingViolation = "I/O error 32.\n";
+constexpr std::string_view kSharingViolation = ": I/O error 32.\n";
 
 /// What velmaro-cli makes of `board`, run alone.
 std::string Turned(const ScratchFolder& folder, const std::string& board) {
@@ -53,7 +53,8 @@ std::vector<CliResult> RunTogether(const std::vector<std::vector<std::string>>& 
 bool SucceededOrShared(const CliResult& result) {
   if (result.exit_code == 0) return true;
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, kSharingViolation);
+  EXPECT_TRUE(result.err.starts_with("velmaro-cli: ")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(kSharingViolation)) << result.err;
   return false;
 }
 

@@ -3,9 +3,9 @@
 // file byte for byte, or no file), no temporary file, no descriptor left
 // open, and which log lines were made before the failure.
 //
-// velmaro-cli shows every failure as WithFullStop(what()) on standard error
-// and exits with 1; the rows assert that message, real_faults_test.cpp runs
-// the real twins of these faults through velmaro-cli itself.
+// velmaro-cli shows every failure as "velmaro-cli: FILE: " and
+// WithFullStop(what()) on standard error and exits with 1; the rows assert that message,
+// real_faults_test.cpp runs the real twins of these faults through velmaro-cli itself.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +24,7 @@
 #include "failure_message.h"
 #include "file_system.h"
 #include "harness.h"
+#include "in_out_error.h"
 #include "rotate_run.h"
 #include "text_file.h"
 
@@ -57,6 +58,12 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& fault, std::ostream* out) {
   *out << fault.name;
+}
+
+/// Whether a failure of the call belongs to the input; the others belong to
+/// the output.
+bool OnInput(Call call) {
+  return call == Call::kOpenInput || call == Call::kRead || call == Call::kCloseInput;
 }
 
 /// The real file system with one call made to fail.
@@ -216,14 +223,17 @@ TEST_P(RotateRunFault, FailsCleanly) {
     FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
 
     std::string message;
+    std::string file;
     try {
       RotateRun(fs, Input(), output, {parameters, log, '.'});
-    } catch (const std::exception& failure) {
+    } catch (const EInOutError& failure) {
       message = WithFullStop(failure.what());
+      file = failure.file();
     }
 
     ASSERT_TRUE(fs.fired()) << "the fault was never reached";
     EXPECT_EQ(message, fault.message);
+    if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(Input()), board);
@@ -333,13 +343,17 @@ TEST_P(RotateRunFault, ThroughVelmaroCli) {
     EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
     if (*fault.message == '\0') {
       EXPECT_EQ(result.exit_code, 0);
-      EXPECT_EQ(result.err, "");
+      // The demo board turned by the defaults leaves the area at one corner.
+      EXPECT_TRUE(result.err.starts_with("velmaro-cli: warning: 3110 points (of 18780) outside"))
+          << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
       EXPECT_EQ(before + after, Joined(whole_log, whole_log.size()));
       EXPECT_EQ(ReadFile(output), *reference_output_);
       continue;
     }
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, std::string(fault.message) + "\n");
+    EXPECT_EQ(result.err, "velmaro-cli: " + (OnInput(fault.call) ? Input() : output) + ": " +
+                              fault.message + "\n");
     ExpectOutputKept(output, previous);
     EXPECT_EQ(after, "") << "log lines after the fault";
     const std::size_t logged =

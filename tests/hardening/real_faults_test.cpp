@@ -161,7 +161,9 @@ TEST_P(RealFaultThroughCli, StopsWithMessageAndKeepsFiles) {
   const CliResult result = RunCli({"-q", files.input, files.output}, folder);
 
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, std::string(fault.message) + "\n");
+  // "velmaro-cli: FILE: message.", or "FILE:LINE" for a point that fails.
+  EXPECT_TRUE(result.err.starts_with("velmaro-cli: ")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(": " + std::string(fault.message) + "\n")) << result.err;
   EXPECT_EQ(ReadFile(files.kept), kept);
   EXPECT_EQ(listing(), before) << "the run created or removed a file";
 }
