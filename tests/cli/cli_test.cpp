@@ -165,6 +165,48 @@ TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
   EXPECT_EQ(ReadFile(folder / "piped"), "FP\r\n2000 3000 7\r\n\r\n");
 }
 
+struct ClosedPipeCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* output;  // relative to the test folder, or absolute
+};
+
+void PrintTo(const ClosedPipeCase& pipe, std::ostream* out) {
+  *out << pipe.name;
+}
+
+class ClosedPipeTest : public testing::TestWithParam<ClosedPipeCase> {};
+
+// A reader that quits early is a failure of its own, not the sharing violation
+// (errno's EPIPE is 32 as well). Log and output are each far larger than the
+// pipe holds, so the run is still writing when head has quit.
+TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
+  TempFolder folder;
+  std::string board;
+  for (int i = 0; i < 50000; ++i) board += "FP\r\n3000 2000\r\n";
+  WriteFile(folder / "in.pcb", board);
+  std::string command = "{ " + Quoted(VELMARO_CLI);
+  for (const std::string& option : GetParam().options) command += " " + Quoted(option);
+  command += " " + Quoted(folder / "in.pcb") + " " +
+             Quoted(InFolder(folder, GetParam().output)) + " 2>" + Quoted(folder / "err") +
+             "; echo $? >" + Quoted(folder / "code") + "; } | head -n 3 >" +
+             Quoted(folder / "head");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "code"), "1\n");
+  EXPECT_EQ(ReadFile(folder / "err"), "I/O error 109.\n");
+  EXPECT_EQ(SplitLf(ReadFile(folder / "head")).size(), 3u);
+  std::set<std::string> entries;
+  for (const std::string& name : folder.Entries()) entries.insert(name);
+  EXPECT_EQ(entries, (std::set<std::string>{"code", "err", "head", "in.pcb"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pipes, ClosedPipeTest, testing::Values(
+    ClosedPipeCase{"LogReaderQuits", {}, "out.pcb"},
+    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout"}),
+    [](const testing::TestParamInfo<ClosedPipeCase>& info) { return info.param.name; });
+// clang-format on
+
 TEST(VelmaroCli, WrongUsageExitsWithTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"only-input.pcb"}, {"a", "b", "c"}, {"--turn=5", "a", "b"}}) {
