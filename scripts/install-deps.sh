@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   locales time
-  dpkg-dev appstream groff-base
+  dpkg-dev appstream groff-base man-db
 )
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -187,10 +190,9 @@ TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
   WriteFile(folder / "in.pcb", board);
   std::string command = "{ " + Quoted(VELMARO_CLI);
   for (const std::string& option : GetParam().options) command += " " + Quoted(option);
-  command += " " + Quoted(folder / "in.pcb") + " " +
-             Quoted(InFolder(folder, GetParam().output)) + " 2>" + Quoted(folder / "err") +
-             "; echo $? >" + Quoted(folder / "code") + "; } | head -n 3 >" +
-             Quoted(folder / "head");
+  command += " " + Quoted(folder / "in.pcb") + " " + Quoted(InFolder(folder, GetParam().output)) +
+             " 2>" + Quoted(folder / "err") + "; echo $? >" + Quoted(folder / "code") +
+             "; } | head -n 3 >" + Quoted(folder / "head");
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(folder / "code"), "1\n");
   EXPECT_EQ(ReadFile(folder / "err"), "I/O error 109.\n");
@@ -235,6 +237,57 @@ TEST(VelmaroCli, LogsWithTheLocalesDecimalSeparator) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Rad = 1414,2135623731 angle = 135 3000 3000\n");
   EXPECT_EQ(ReadFile(folder / "out.pcb"), "FP\r\n1000 3000\r\n\r\n");
+}
+
+// The man page is written by hand: its options must stay those of --help.
+std::set<std::string> HelpOptions() {
+  const CliRun help = RunCli({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  std::set<std::string> options;
+  bool in_options = false;
+  for (const std::string& line : SplitLf(help.out)) {
+    if (line.empty() || line[0] != ' ') {
+      in_options = line == "Options:";
+    } else if (in_options) {
+      // "  -q,--quiet    print ...": the names up to the first space after them.
+      const std::string names = line.substr(2, line.find(' ', 2) - 2);
+      for (std::size_t at = 0, end; at <= names.size(); at = end + 1) {
+        end = std::min(names.find(',', at), names.size());
+        options.insert(names.substr(at, end - at));
+      }
+    }
+  }
+  return options;
+}
+
+/// The options named in one section of the man page, its escapes undone.
+std::set<std::string> ManPageOptions(const std::string& section) {
+  std::string text = ReadFile(VELMARO_MAN_PAGE);
+  text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  const std::size_t start = text.find("\n.SH " + section + "\n");
+  if (start == std::string::npos) throw std::runtime_error("no section " + section);
+  const std::string body = text.substr(start, text.find("\n.SH ", start + 1) - start);
+  std::set<std::string> options;
+  const std::regex option(R"((?:^|[\s,|\[])(--?[a-z][a-z-]*))");
+  for (std::sregex_iterator it(body.begin(), body.end(), option), end; it != end; ++it)
+    options.insert((*it)[1]);
+  return options;
+}
+
+TEST(ManPage, ListsTheOptionsOfHelp) {
+  const std::set<std::string> help = HelpOptions();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(ManPageOptions("SYNOPSIS"), help);
+  EXPECT_EQ(ManPageOptions("OPTIONS"), help);
+}
+
+TEST(ManPage, RendersWithoutWarnings) {
+  TempFolder folder;
+  const std::string command =
+      "groff -man -ww -z " + Quoted(VELMARO_MAN_PAGE) + " 2>" + Quoted(folder / "warnings");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "warnings"), "");
 }
 
 // Real boards: a walk written out here again, line by line, decides which
