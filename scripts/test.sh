@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's
-# tests, the whole suite again under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, and a bounded run of each fuzzer. Any failure fails the script.
+# tests, the start command without a display, the Debian package installed
+# and run once, the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of each fuzzer. Any failure
+# fails the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,6 +12,23 @@ scripts/install-deps.sh
 scripts/build.sh "$root/build"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+
+# The start command builds the two programs alone into build-run/ and, with no
+# display, exits with 1 and points to velmaro-cli.
+run_log=$(mktemp)
+run_status=0
+env -u DISPLAY -u WAYLAND_DISPLAY scripts/run.sh >"$run_log" 2>&1 || run_status=$?
+if [ "$run_status" -ne 1 ] || ! grep -qF "$root/build-run/cli/velmaro-cli --help" "$run_log" ||
+   ! "$root/build-run/cli/velmaro-cli" --help >/dev/null || [ ! -x "$root/build-run/app/velmaro" ] ||
+   [ -e "$root/build-run/tests" ] || [ -e "$root/build-run/bench" ]; then
+  echo "test.sh: scripts/run.sh without a display exited with $run_status:" >&2
+  cat "$run_log" >&2
+  exit 1
+fi
+rm -f "$run_log"
+echo "test.sh: scripts/run.sh built velmaro and velmaro-cli alone and exited with 1 for want of a display"
+
+scripts/package-test.sh "$root/build"
 
 scripts/sanitizers.sh
 scripts/fuzz.sh

@@ -50,6 +50,10 @@ int InOutErrorCode(int errno_value) {
       return 5;
     case EWOULDBLOCK:
       return kSharingViolation;
+    case EPIPE:
+      // errno's 32 would read as the sharing violation; a pipe whose reader
+      // has quit takes the number Windows gives a closed pipe.
+      return 109;
     case EIO:
       // errno's 5 would read as "File access denied"; a failing device keeps a
       // number of its own.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,47 @@ TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
   EXPECT_EQ(ReadFile(folder / "piped"), "FP\r\n2000 3000 7\r\n\r\n");
 }
 
+struct ClosedPipeCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* output;  // relative to the test folder, or absolute
+};
+
+void PrintTo(const ClosedPipeCase& pipe, std::ostream* out) {
+  *out << pipe.name;
+}
+
+class ClosedPipeTest : public testing::TestWithParam<ClosedPipeCase> {};
+
+// A reader that quits early is a failure of its own, not the sharing violation
+// (errno's EPIPE is 32 as well). Log and output are each far larger than the
+// pipe holds, so the run is still writing when head has quit.
+TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
+  TempFolder folder;
+  std::string board;
+  for (int i = 0; i < 50000; ++i) board += "FP\r\n3000 2000\r\n";
+  WriteFile(folder / "in.pcb", board);
+  std::string command = "{ " + Quoted(VELMARO_CLI);
+  for (const std::string& option : GetParam().options) command += " " + Quoted(option);
+  command += " " + Quoted(folder / "in.pcb") + " " + Quoted(InFolder(folder, GetParam().output)) +
+             " 2>" + Quoted(folder / "err") + "; echo $? >" + Quoted(folder / "code") +
+             "; } | head -n 3 >" + Quoted(folder / "head");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "code"), "1\n");
+  EXPECT_EQ(ReadFile(folder / "err"), "I/O error 109.\n");
+  EXPECT_EQ(SplitLf(ReadFile(folder / "head")).size(), 3u);
+  std::set<std::string> entries;
+  for (const std::string& name : folder.Entries()) entries.insert(name);
+  EXPECT_EQ(entries, (std::set<std::string>{"code", "err", "head", "in.pcb"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pipes, ClosedPipeTest, testing::Values(
+    ClosedPipeCase{"LogReaderQuits", {}, "out.pcb"},
+    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout"}),
+    [](const testing::TestParamInfo<ClosedPipeCase>& info) { return info.param.name; });
+// clang-format on
+
 TEST(VelmaroCli, WrongUsageExitsWithTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"only-input.pcb"}, {"a", "b", "c"}, {"--turn=5", "a", "b"}}) {
@@ -304,6 +348,57 @@ TEST(VelmaroCli, LogsWithTheLocalesDecimalSeparator) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Rad = 1414,2135623731 angle = 135 3000 3000\n");
   EXPECT_EQ(ReadFile(folder / "out.pcb"), "FP\r\n1000 3000\r\n\r\n");
+}
+
+// The man page is written by hand: its options must stay those of --help.
+std::set<std::string> HelpOptions() {
+  const CliRun help = RunCli({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  std::set<std::string> options;
+  bool in_options = false;
+  for (const std::string& line : SplitLf(help.out)) {
+    if (line.empty() || line[0] != ' ') {
+      in_options = line == "Options:";
+    } else if (in_options) {
+      // "  -q,--quiet    print ...": the names up to the first space after them.
+      const std::string names = line.substr(2, line.find(' ', 2) - 2);
+      for (std::size_t at = 0, end; at <= names.size(); at = end + 1) {
+        end = std::min(names.find(',', at), names.size());
+        options.insert(names.substr(at, end - at));
+      }
+    }
+  }
+  return options;
+}
+
+/// The options named in one section of the man page, its escapes undone.
+std::set<std::string> ManPageOptions(const std::string& section) {
+  std::string text = ReadFile(VELMARO_MAN_PAGE);
+  text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  const std::size_t start = text.find("\n.SH " + section + "\n");
+  if (start == std::string::npos) throw std::runtime_error("no section " + section);
+  const std::string body = text.substr(start, text.find("\n.SH ", start + 1) - start);
+  std::set<std::string> options;
+  const std::regex option(R"((?:^|[\s,|\[])(--?[a-z][a-z-]*))");
+  for (std::sregex_iterator it(body.begin(), body.end(), option), end; it != end; ++it)
+    options.insert((*it)[1]);
+  return options;
+}
+
+TEST(ManPage, ListsTheOptionsOfHelp) {
+  const std::set<std::string> help = HelpOptions();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(ManPageOptions("SYNOPSIS"), help);
+  EXPECT_EQ(ManPageOptions("OPTIONS"), help);
+}
+
+TEST(ManPage, RendersWithoutWarnings) {
+  TempFolder folder;
+  const std::string command =
+      "groff -man -ww -z " + Quoted(VELMARO_MAN_PAGE) + " 2>" + Quoted(folder / "warnings");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "warnings"), "");
 }
 
 // Real boards: a walk written out here again, line by line, decides which

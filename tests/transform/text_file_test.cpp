@@ -118,6 +118,7 @@ TEST(InOutError, MessagesFollowTheCode) {
                                                {106, "Invalid numeric input"},
                                                {32, "I/O error 32"},
                                                {28, "I/O error 28"},
+                                               {109, "I/O error 109"},
                                                {1117, "I/O error 1117"}};
   for (auto [code, message] : cases) EXPECT_STREQ(EInOutError(code).what(), message);
   EXPECT_EQ(InOutErrorCode(EACCES), 5);
@@ -125,6 +126,8 @@ TEST(InOutError, MessagesFollowTheCode) {
   EXPECT_EQ(InOutErrorCode(EMFILE), 4);
   EXPECT_EQ(InOutErrorCode(ENOSPC), 28);
   EXPECT_EQ(InOutErrorCode(EIO), 1117);
+  EXPECT_EQ(InOutErrorCode(EWOULDBLOCK), 32);
+  EXPECT_EQ(InOutErrorCode(EPIPE), 109);
 }
 
 TEST(WithFullStop, AppendsAfterCharactersAboveTheFullStop) {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes the Debian package in the build folder, installs it on this machine
+# with apt-get, runs the installed velmaro-cli once on the sample board, finds
+# its man page, and removes the package again, also when a step fails.
+#
+#   scripts/package-test.sh [BUILD_DIR]   # default build/, already built
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+
+# The check removes the package at its end: a velmaro installed before would
+# be gone afterwards.
+installed() { dpkg-query -W -f='${Status}' velmaro 2>/dev/null | grep -q "install ok installed"; }
+if installed; then
+  echo "package-test.sh: velmaro is installed on this machine; remove it first (apt-get remove velmaro)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+cleanup() {
+  if installed; then DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq velmaro >/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+rm -f "$build"/velmaro_*.deb
+cmake --build "$build" --target package >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
+debs=("$build"/velmaro_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package-test.sh: no single .deb in $build" >&2; exit 1; }
+deb=${debs[0]}
+echo "== $(basename "$deb")"
+
+# The window needs Qt Widgets on a machine that has no Qt yet.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+  *libqt6widgets6*) ;;
+  *) echo "package-test.sh: Depends lacks Qt Widgets: $depends" >&2; exit 1 ;;
+esac
+
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+
+for file in /usr/bin/velmaro /usr/bin/velmaro-cli \
+  /usr/share/applications/io.github.velmaro.Velmaro.desktop \
+  /usr/share/metainfo/io.github.velmaro.Velmaro.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/velmaro.svg; do
+  [ -f "$file" ] || { echo "package-test.sh: not installed: $file" >&2; exit 1; }
+done
+[ "$(man -w velmaro-cli)" = /usr/share/man/man1/velmaro-cli.1.gz ] ||
+  { echo "package-test.sh: man finds no velmaro-cli page" >&2; exit 1; }
+
+# The installed program turns the sample as the build's own does.
+sample=$root/examples/sample.pcb
+/usr/bin/velmaro-cli "$sample" "$work/installed.pcb" >"$work/installed.log"
+"$build/cli/velmaro-cli" "$sample" "$work/built.pcb" >"$work/built.log"
+[ -s "$work/installed.log" ] || { echo "package-test.sh: the installed velmaro-cli logged nothing" >&2; exit 1; }
+cmp "$work/installed.pcb" "$work/built.pcb"
+cmp "$work/installed.log" "$work/built.log"
+echo "package-test.sh: installed, ran velmaro-cli, found its man page; removing"
