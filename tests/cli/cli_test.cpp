@@ -120,7 +120,7 @@ struct FailureCase {
 class FailureTest : public testing::TestWithParam<FailureCase> {};
 
 std::string InFolder(const TempFolder& folder, const std::string& name) {
-  return name.starts_with('/') ? name : folder / name;
+  return name.starts_with('/') || name == "-" ? name : folder / name;
 }
 
 TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
@@ -283,6 +283,7 @@ struct ClosedPipeCase {
   const char* name;
   std::vector<std::string> options;
   const char* output;  // relative to the test folder, or absolute
+  const char* named;   // the file that the message names
 };
 
 void PrintTo(const ClosedPipeCase& pipe, std::ostream* out) {
@@ -306,7 +307,8 @@ TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
              "; } | head -n 3 >" + Quoted(folder / "head");
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(folder / "code"), "1\n");
-  EXPECT_EQ(ReadFile(folder / "err"), "I/O error 109.\n");
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "velmaro-cli: " + std::string(GetParam().named) + ": I/O error 109.\n");
   EXPECT_EQ(SplitLf(ReadFile(folder / "head")).size(), 3u);
   std::set<std::string> entries;
   for (const std::string& name : folder.Entries()) entries.insert(name);
@@ -315,8 +317,9 @@ TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pipes, ClosedPipeTest, testing::Values(
-    ClosedPipeCase{"LogReaderQuits", {}, "out.pcb"},
-    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout"}),
+    ClosedPipeCase{"LogReaderQuits", {}, "out.pcb", "standard output"},
+    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout", "/dev/stdout"},
+    ClosedPipeCase{"DashOutputReaderQuits", {"-q"}, "-", "standard output"}),
     [](const testing::TestParamInfo<ClosedPipeCase>& info) { return info.param.name; });
 // clang-format on
 
