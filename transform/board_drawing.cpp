@@ -367,7 +367,7 @@ void BoardReader::AddShape(const Box& extent, std::initializer_list<Point> point
   drawing_.bounds.Include(extent);
   for (const Point& point : points) {
     if (!kBoardArea.Contains(point)) {
-      drawing_.outside_area.push_back(extent);
+      drawing_.outside_area.push_back(OutsideShape{point, extent});
       return;
     }
   }

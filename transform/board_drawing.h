@@ -139,6 +139,13 @@ struct Text {
   bool operator==(const Text&) const = default;
 };
 
+/// A shape with a point outside kBoardArea.
+struct OutsideShape {
+  Point point;  // the shape's first point outside
+  Box box;      // the shape as drawn
+  bool operator==(const OutsideShape&) const = default;
+};
+
 /// Everything drawable of a board, in file order within each kind.
 struct BoardDrawing {
   std::vector<Track> tracks;
@@ -150,10 +157,10 @@ struct BoardDrawing {
   /// Encloses every shape as drawn (texts as kCharacterAdvance gives them);
   /// empty when there is no shape.
   Box bounds;
-  /// The box of each shape with a point outside kBoardArea. A shape's points
-  /// are the coordinates of its record: the ends of a track, the centre of an
-  /// arc, a pad or a via, the corners of a fill, the position of a text.
-  std::vector<Box> outside_area;
+  /// Each shape with a point outside kBoardArea. A shape's points are the
+  /// coordinates of its record: the ends of a track, the centre of an arc, a
+  /// pad or a via, the corners of a fill, the position of a text.
+  std::vector<OutsideShape> outside_area;
   /// A line that begins with "PCB FILE" was seen.
   bool has_header = false;
   /// A record keyword line was seen.

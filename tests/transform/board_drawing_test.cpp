@@ -23,6 +23,9 @@ void PrintTo(const Point& p, std::ostream* os) {
 void PrintTo(const Box& b, std::ostream* os) {
   *os << "box " << b.left << " " << b.bottom << " " << b.right << " " << b.top;
 }
+void PrintTo(const OutsideShape& o, std::ostream* os) {
+  *os << "outside at " << testing::PrintToString(o.point) << " " << testing::PrintToString(o.box);
+}
 void PrintTo(const Track& t, std::ostream* os) {
   *os << "track " << testing::PrintToString(t.from) << "-" << testing::PrintToString(t.to) << " w"
       << t.width << " L" << int(t.layer);
@@ -296,7 +299,7 @@ TEST(BoardReader, HeaderAndRecordsSeen) {
 struct AreaCase {
   const char* name;
   std::string board;
-  std::vector<Box> marks;
+  std::vector<OutsideShape> marks;
 };
 
 class BoardAreaTest : public testing::TestWithParam<AreaCase> {};
@@ -309,13 +312,14 @@ TEST_P(BoardAreaTest, MarksEveryShapeWithAPointOutside) {
 INSTANTIATE_TEST_SUITE_P(Boards, BoardAreaTest, testing::Values(
     AreaCase{"Inside", "FT\r\n0 0 32000 32000 10 1\r\nFV\r\n0 32000 100 20\r\n", {}},
     AreaCase{"SizesReachingOutsideDoNotCount", "FP\r\n10 10 100 100 1 0 0 1\r\nx\r\n", {}},
-    AreaCase{"TrackEnd", "FT\r\n100 100 -1 100 10 1\r\nFT\r\n0 0 10 10 2 1\r\n", {{-6, 95, 105, 105}}},
-    AreaCase{"BeyondTheTop", "FV\r\n100 32001 50 10\r\n", {{75, 31976, 125, 32026}}},
-    AreaCase{"ArcCentre", "FA\r\n-100 0 50 5 10 1\r\n", {{-155, -55, -45, 55}}},
-    AreaCase{"PadCentre", "CP\r\n32100 100 20 40 2 0 0 1\r\nx\r\n", {{32090, 80, 32110, 120}}},
-    AreaCase{"FillCorner", "FF\r\n100 100 40000 200 1\r\n", {{100, 100, 40000, 200}}},
-    AreaCase{"TextPosition", "FS\r\n-50 100 100 0 5 7\r\nA\r\n", {{-50, 100, 30, 200}}},
-    AreaCase{"ComponentText", "COMP\r\nA\r\nB\r\nC\r\n 1 2 100 0 5 7\r\n 1 -2 100 0 5 7\r\n1 1\r\n", {{1, -2, 81, 98}}}),
+    AreaCase{"TrackEnd", "FT\r\n100 100 -1 100 10 1\r\nFT\r\n0 0 10 10 2 1\r\n", {{{-1, 100}, {-6, 95, 105, 105}}}},
+    AreaCase{"BothTrackEnds", "FT\r\n-1 100 -2 100 2 1\r\n", {{{-1, 100}, {-3, 99, 0, 101}}}},
+    AreaCase{"BeyondTheTop", "FV\r\n100 32001 50 10\r\n", {{{100, 32001}, {75, 31976, 125, 32026}}}},
+    AreaCase{"ArcCentre", "FA\r\n-100 0 50 5 10 1\r\n", {{{-100, 0}, {-155, -55, -45, 55}}}},
+    AreaCase{"PadCentre", "CP\r\n32100 100 20 40 2 0 0 1\r\nx\r\n", {{{32100, 100}, {32090, 80, 32110, 120}}}},
+    AreaCase{"FillCorner", "FF\r\n40000 100 100 200 1\r\n", {{{40000, 100}, {100, 100, 40000, 200}}}},
+    AreaCase{"TextPosition", "FS\r\n-50 100 100 0 5 7\r\nA\r\n", {{{-50, 100}, {-50, 100, 30, 200}}}},
+    AreaCase{"ComponentText", "COMP\r\nA\r\nB\r\nC\r\n 1 2 100 0 5 7\r\n 1 -2 100 0 5 7\r\n1 1\r\n", {{{1, -2}, {1, -2, 81, 98}}}}),
     [](const testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
 // clang-format on
 
