@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "layer_colours.h"
 
@@ -81,6 +83,19 @@ void StrokeTarget(cairo_t* cr, const Pad& pad) {
   cairo_stroke(cr);
 }
 
+/// On an image each shape is filled or stroked by itself: cairo works
+/// through the box that a path covers, and a path of shapes spread over the
+/// board would cost a mask of the whole picture each time. A vector surface
+/// takes shapes of one style together, one element in the file for all,
+/// instead of an element with its style for each.
+bool TakesShapesTogether(cairo_t* cr) {
+  return cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+}
+
+bool IsTarget(const Pad& pad) {
+  return pad.shape == PadShape::kCrossHairTarget || pad.shape == PadShape::kMoireTarget;
+}
+
 /// The text's bytes with each one outside printable ASCII as "?": the board
 /// says nothing about its character set, and cairo takes only UTF-8.
 void Legible(std::string_view text, std::string& legible) {
@@ -93,7 +108,7 @@ void Legible(std::string_view text, std::string& legible) {
 class Painter {
  public:
   Painter(cairo_t* cr, const BoardDrawing& drawing, BoardStyle style)
-      : cr_(cr), drawing_(drawing), style_(style) {}
+      : cr_(cr), drawing_(drawing), style_(style), together_(TakesShapesTogether(cr)) {}
 
   void Paint() {
     cairo_save(cr_);
@@ -108,43 +123,69 @@ class Painter {
   }
 
  private:
-  // Each shape is filled or stroked by itself: cairo works through the box
-  // that a path covers, and a path of shapes spread over the board would
-  // cost a mask of the whole picture each time.
   void PaintLayer(Layer layer) {
     SetColour(cr_, style_ == BoardStyle::kFaint ? kFaintBoard : LayerColour(layer));
     for (const Fill& fill : drawing_.fills) {
       if (fill.layer != layer) continue;
       cairo_rectangle(cr_, fill.box.left, fill.box.bottom, fill.box.right - fill.box.left,
                       fill.box.top - fill.box.bottom);
-      cairo_fill(cr_);
+      Filled();
     }
     for (const Track& track : drawing_.tracks) {
       if (track.layer != layer) continue;
+      Width(track.width);
       cairo_move_to(cr_, track.from.x, track.from.y);
       cairo_line_to(cr_, track.to.x, track.to.y);
-      cairo_set_line_width(cr_, track.width);
-      cairo_stroke(cr_);
+      Stroked();
     }
     for (const Arc& arc : drawing_.arcs) {
       if (arc.layer != layer) continue;
+      Width(arc.width);
+      cairo_new_sub_path(cr_);
       cairo_arc(cr_, arc.centre.x, arc.centre.y, arc.radius, arc.first_quadrant * kQuarterTurn,
                 (arc.first_quadrant + arc.quadrants) * kQuarterTurn);
-      cairo_set_line_width(cr_, arc.width);
-      cairo_stroke(cr_);
+      Stroked();
     }
+    EndStrokes();
     for (const Pad& pad : drawing_.pads) {
-      if (pad.layer == layer) PaintPad(pad);
+      if (pad.layer == layer) AddPad(pad);
     }
     if (layer == Layer::kMultiLayer) {
-      for (const Via& via : drawing_.vias) FillCircle(via.centre, via.diameter / 2.0);
+      for (const Via& via : drawing_.vias) {
+        AddCircle(cr_, via.centre, via.diameter / 2.0);
+        Filled();
+      }
+    }
+    cairo_fill(cr_);
+    for (const Pad& pad : drawing_.pads) {
+      if (pad.layer == layer && IsTarget(pad)) StrokeTarget(cr_, pad);
     }
     for (const Text& text : drawing_.texts) {
       if (text.layer == layer) PaintText(text);
     }
   }
 
-  void PaintPad(const Pad& pad) {
+  // Every closed shape runs counter-clockwise, so that shapes filled
+  // together add up.
+  void Filled() {
+    if (!together_) cairo_fill(cr_);
+  }
+  void Stroked() {
+    if (!together_) cairo_stroke(cr_);
+  }
+  /// Sets the width of the strokes to come; what waits for a stroke of
+  /// another width gets it first.
+  void Width(double width) {
+    if (together_ && width != width_) cairo_stroke(cr_);
+    cairo_set_line_width(cr_, width);
+    width_ = width;
+  }
+  void EndStrokes() {
+    cairo_stroke(cr_);
+    width_ = -1;
+  }
+
+  void AddPad(const Pad& pad) {
     const double smaller = std::min(pad.x_size, pad.y_size);
     switch (pad.shape) {
       case PadShape::kRectangle:
@@ -162,15 +203,9 @@ class Painter {
         break;
       case PadShape::kCrossHairTarget:
       case PadShape::kMoireTarget:
-        StrokeTarget(cr_, pad);
-        return;
+        return;  // stroked after the fills
     }
-    cairo_fill(cr_);
-  }
-
-  void FillCircle(const Point& centre, double radius) {
-    AddCircle(cr_, centre, radius);
-    cairo_fill(cr_);
+    Filled();
   }
 
   /// The font's advance and the height of its capitals, per unit of size.
@@ -189,11 +224,16 @@ class Painter {
   void PaintHoles() {
     SetColour(cr_, kHole);
     for (const Pad& pad : drawing_.pads) {
-      if (pad.drill > 0) FillCircle(pad.centre, pad.drill / 2.0);
+      if (pad.drill <= 0) continue;
+      AddCircle(cr_, pad.centre, pad.drill / 2.0);
+      Filled();
     }
     for (const Via& via : drawing_.vias) {
-      if (via.drill > 0) FillCircle(via.centre, via.drill / 2.0);
+      if (via.drill <= 0) continue;
+      AddCircle(cr_, via.centre, via.drill / 2.0);
+      Filled();
     }
+    cairo_fill(cr_);
   }
 
   void PaintText(const Text& text) {
@@ -220,6 +260,8 @@ class Painter {
   cairo_t* cr_;
   const BoardDrawing& drawing_;
   BoardStyle style_;
+  bool together_;
+  double width_ = -1;
   double font_advance_ = 0;
   double font_capitals_ = 0;
   std::string legible_;
@@ -244,16 +286,24 @@ void PaintBoard(cairo_t* cr, const BoardDrawing& drawing, BoardStyle style) {
 
 void PaintOutsideMarks(cairo_t* cr, const cairo_matrix_t& board_to_device,
                        const BoardDrawing& drawing) {
-  // Pixels. A ring about the shape's point outside, a little wider than the
-  // shape but no wider than a marker: a long track is marked at its end.
-  constexpr double kSmallestRing = 6;
-  constexpr double kLargestRing = 14;
-  constexpr double kRingGap = 3;
-  constexpr double kRingStroke = 2;
+  // Pixels. A square about the shape's point outside, a little wider than
+  // the shape but no wider than a marker: a long track is marked at its end.
+  // Squares on whole pixels are the cheapest thing cairo strokes, and each
+  // one is stroked once, however many shapes share it: a board far outside
+  // has a mark for every shape.
+  constexpr double kSmallestMark = 5;
+  constexpr double kLargestMark = 12;
+  constexpr double kMarkGap = 3;
+  constexpr double kMarkStroke = 2;
   cairo_save(cr);
   cairo_identity_matrix(cr);
+  double view_left, view_top, view_right, view_bottom;
+  cairo_clip_extents(cr, &view_left, &view_top, &view_right, &view_bottom);
   SetColour(cr, kOutsideMark);
-  cairo_set_line_width(cr, kRingStroke);
+  cairo_set_line_width(cr, kMarkStroke);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  const bool together = TakesShapesTogether(cr);
+  std::unordered_set<std::uint64_t> marked;
   for (const OutsideShape& shape : drawing.outside_area) {
     double left = shape.box.left, bottom = shape.box.bottom;
     double right = shape.box.right, top = shape.box.top;
@@ -261,12 +311,24 @@ void PaintOutsideMarks(cairo_t* cr, const cairo_matrix_t& board_to_device,
     cairo_matrix_transform_point(&board_to_device, &left, &bottom);
     cairo_matrix_transform_point(&board_to_device, &right, &top);
     cairo_matrix_transform_point(&board_to_device, &x, &y);
-    const double radius = std::clamp(std::hypot(right - left, top - bottom) / 2 + kRingGap,
-                                     kSmallestRing, kLargestRing);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, radius, 0, 4 * kQuarterTurn);
-    cairo_stroke(cr);
+    const double half = std::round(std::clamp(std::hypot(right - left, top - bottom) / 2 + kMarkGap,
+                                              kSmallestMark, kLargestMark));
+    x = std::round(x);
+    y = std::round(y);
+    if (x + half < view_left || x - half > view_right || y + half < view_top ||
+        y - half > view_bottom) {
+      continue;
+    }
+    // Within the view the offsets are whole, at least 0 and far below 2^24,
+    // and `half` is below 2^8.
+    const std::uint64_t key = (static_cast<std::uint64_t>(x + half - view_left) << 32) |
+                              (static_cast<std::uint64_t>(y + half - view_top) << 8) |
+                              static_cast<std::uint64_t>(half);
+    if (!marked.insert(key).second) continue;
+    cairo_rectangle(cr, x - half, y - half, 2 * half, 2 * half);
+    if (!together) cairo_stroke(cr);
   }
+  cairo_stroke(cr);
   cairo_restore(cr);
 }
 

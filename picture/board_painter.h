@@ -17,8 +17,9 @@ void PaintBoard(cairo_t* cr, const BoardDrawing& drawing, BoardStyle style);
 /// (fonts-dejavu-core), or what fontconfig offers in its place.
 void SelectPictureFont(cairo_t* cr);
 
-/// Rings each shape of `drawing` that has a point outside the area, in device
-/// space, so that even a shape far smaller than a pixel shows.
+/// Marks each shape of `drawing` that has a point outside the area with a
+/// square in device space, so that even a shape far smaller than a pixel
+/// shows.
 void PaintOutsideMarks(cairo_t* cr, const cairo_matrix_t& board_to_device,
                        const BoardDrawing& drawing);
 

@@ -86,27 +86,23 @@ void WritePdf(OutputTextFile& out, const TurnPicture& picture, const PictureView
   sink.Check(Finish(surface));
 }
 
-/// One part of the picture as an SVG document of its own.
-std::string PartSvg(const TurnPicture& picture, const PictureView& view, PicturePart part) {
-  std::string document;
-  auto sink = Sink([&document](std::string_view bytes) { document.append(bytes); });
-  Surface surface(cairo_svg_surface_create_for_stream(decltype(sink)::Callback, &sink, view.width,
-                                                      view.height));
-  cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
-  {
-    Context cr(cairo_create(surface.get()));
-    DrawPicturePart(cr.get(), picture, view, part);
-    CheckCairo(cairo_status(cr.get()));
-  }
-  sink.Check(Finish(surface));
-  return document;
-}
-
 void WriteSvg(OutputTextFile& out, const TurnPicture& picture, const PictureView& view) {
+  // Each part is a document of its own, which goes on as a group of the one
+  // written.
   for (PicturePart part : kPictureParts) {
-    const std::string document = PartSvg(picture, view, part);
-    if (part == kPictureParts.front()) out.Write(SvgHead(document));
-    out.Write(SvgGroup(document, PartId(part)));
+    SvgGroupWriter group(std::string(PartId(part)), part == kPictureParts.front(),
+                         [&out](std::string_view bytes) { out.Write(bytes); });
+    auto sink = Sink([&group](std::string_view bytes) { group.Write(bytes); });
+    Surface surface(cairo_svg_surface_create_for_stream(decltype(sink)::Callback, &sink, view.width,
+                                                        view.height));
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+    {
+      Context cr(cairo_create(surface.get()));
+      DrawPicturePart(cr.get(), picture, view, part);
+      CheckCairo(cairo_status(cr.get()));
+    }
+    sink.Check(Finish(surface));
+    group.Close();
   }
   out.Write("</svg>\n");
 }
