@@ -10,6 +10,7 @@
 
 #include "cairo_check.h"
 #include "picture_parts.h"
+#include "png_encoder.h"
 #include "svg_groups.h"
 #include "text_file.h"
 #include "turn_picture.h"
@@ -71,8 +72,7 @@ void WritePng(OutputTextFile& out, const TurnPicture& picture, const PictureView
     Context cr(cairo_create(surface.get()));
     DrawPicture(cr.get(), picture, view);
   }
-  auto sink = Sink([&out](std::string_view bytes) { out.Write(bytes); });
-  sink.Check(cairo_surface_write_to_png_stream(surface.get(), decltype(sink)::Callback, &sink));
+  EncodePng(surface.get(), [&out](std::string_view bytes) { out.Write(bytes); });
 }
 
 void WritePdf(OutputTextFile& out, const TurnPicture& picture, const PictureView& view) {
