@@ -237,6 +237,8 @@ class Painter {
   }
 
   void PaintText(const Text& text) {
+    // A font without capitals or advance (none found at all) writes nothing.
+    if (!(font_advance_ > 0 && font_capitals_ > 0)) return;
     double pixels_x = 0;
     double pixels_y = text.height;
     cairo_user_to_device_distance(cr_, &pixels_x, &pixels_y);
@@ -319,9 +321,9 @@ void PaintOutsideMarks(cairo_t* cr, const cairo_matrix_t& board_to_device,
         y - half > view_bottom) {
       continue;
     }
-    // Within the view the offsets are whole, at least 0 and far below 2^24,
-    // and `half` is below 2^8.
-    const std::uint64_t key = (static_cast<std::uint64_t>(x + half - view_left) << 32) |
+    // Within the view the offsets are whole, at least 0 and below 2^28 (an
+    // unbounded surface reaches 2^24), and `half` is below 2^8.
+    const std::uint64_t key = (static_cast<std::uint64_t>(x + half - view_left) << 36) |
                               (static_cast<std::uint64_t>(y + half - view_top) << 8) |
                               static_cast<std::uint64_t>(half);
     if (!marked.insert(key).second) continue;
