@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 jobs=${JOBS:-$(nproc)}
-targets=(tokenizer readings general_number rotate_run)
+targets=(tokenizer readings general_number rotate_run board_reader picture)
 
 # clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for the
 # stack traces of a finding.
@@ -39,6 +39,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 mkdir -p "$build/artifacts" "$build/logs"
 failed=()
 for target in "${targets[@]}"; do

@@ -1,0 +1,247 @@
+#include "turn_picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "board_painter.h"
+#include "cairo_check.h"
+#include "layer_colours.h"
+#include "picture_parts.h"
+
+namespace velmaro {
+namespace {
+
+// The sizes of a picture file and of what is drawn in pixels whatever the
+// scale.
+constexpr double kFileLongSide = 1000;
+constexpr double kFileShortestSide = 320;
+constexpr double kMarginPart = 0.04;  // of the view's long side
+constexpr double kSmallestMargin = 16;
+constexpr double kCentreArm = 11;
+constexpr double kCentreRing = 5;
+constexpr double kScaleBarPart = 0.2;  // of the view's width, at most
+constexpr double kLabelSize = 14;
+// A picture of less than this many mils either way (a lone via) is shown as
+// this wide.
+constexpr double kSmallestExtent = 100;
+
+void SetColour(cairo_t* cr, const Colour& colour) {
+  cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
+
+bool ShowsArea(const TurnPicture& picture) {
+  return !picture.before->outside_area.empty() ||
+         (picture.after != nullptr && !picture.after->outside_area.empty());
+}
+
+/// What the picture shows: both boards and the centre. When the area's frame
+/// is drawn, the picture reaches at least the part of it nearest to them, so
+/// that the frame shows where the boards cross it without shrinking a board
+/// to a corner of the whole area.
+Box ContentBox(const TurnPicture& picture) {
+  Box box = picture.before->bounds;
+  if (picture.after != nullptr) box.Include(picture.after->bounds);
+  box.Include(Point{static_cast<Mils>(picture.centre_x), static_cast<Mils>(picture.centre_y)});
+  if (ShowsArea(picture)) {
+    box.Include(Point{std::clamp((box.left + box.right) / 2, kBoardArea.left, kBoardArea.right),
+                      std::clamp((box.bottom + box.top) / 2, kBoardArea.bottom, kBoardArea.top)});
+  }
+  return box;
+}
+
+double Margin(double width, double height) {
+  return std::max(kSmallestMargin, kMarginPart * std::max(width, height));
+}
+
+/// Mils per pixel at zoom 1: the content fits between the margins.
+double FitScale(const Box& content, double width, double height) {
+  const double margin = Margin(width, height);
+  const double extent_x = std::max<double>(content.right - content.left, kSmallestExtent);
+  const double extent_y = std::max<double>(content.top - content.bottom, kSmallestExtent);
+  return std::min(std::max(width - 2 * margin, 1.0) / extent_x,
+                  std::max(height - 2 * margin, 1.0) / extent_y);
+}
+
+/// A round length for the scale bar: 1, 2 or 5 times a power of ten mils, at
+/// most `longest`.
+double RoundLength(double longest) {
+  const double power = std::pow(10.0, std::floor(std::log10(longest)));
+  for (double step : {5.0, 2.0}) {
+    if (step * power <= longest) return step * power;
+  }
+  return power;
+}
+
+std::string LengthLabel(double mils) {
+  char text[64];
+  std::snprintf(text, sizeof text, mils >= 1 && mils < 1e15 ? "%.0f mil" : "%g mil", mils);
+  return text;
+}
+
+void Label(cairo_t* cr, double x, double y, const std::string& text, double size) {
+  SelectPictureFont(cr);
+  cairo_set_font_size(cr, size);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+void DrawBoard(cairo_t* cr, const cairo_matrix_t& matrix, const BoardDrawing& drawing,
+               BoardStyle style) {
+  cairo_save(cr);
+  cairo_transform(cr, &matrix);
+  PaintBoard(cr, drawing, style);
+  cairo_restore(cr);
+  PaintOutsideMarks(cr, matrix, drawing);
+}
+
+void DrawArea(cairo_t* cr, const cairo_matrix_t& matrix) {
+  double left = kBoardArea.left, bottom = kBoardArea.bottom;
+  double right = kBoardArea.right, top = kBoardArea.top;
+  cairo_matrix_transform_point(&matrix, &left, &bottom);
+  cairo_matrix_transform_point(&matrix, &right, &top);
+  const double dashes[] = {8, 5};
+  cairo_set_dash(cr, dashes, 2, 0);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  SetColour(cr, kAreaFrame);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void DrawCentre(cairo_t* cr, const cairo_matrix_t& matrix, const TurnPicture& picture) {
+  double x = picture.centre_x, y = picture.centre_y;
+  cairo_matrix_transform_point(&matrix, &x, &y);
+  cairo_move_to(cr, x - kCentreArm, y);
+  cairo_line_to(cr, x + kCentreArm, y);
+  cairo_move_to(cr, x, y - kCentreArm);
+  cairo_line_to(cr, x, y + kCentreArm);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, kCentreRing, 0, 2 * std::numbers::pi);
+  // A dark edge keeps the cross visible on light layers too.
+  SetColour(cr, kBackground);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke_preserve(cr);
+  SetColour(cr, kAnnotation);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void DrawScale(cairo_t* cr, const cairo_matrix_t& matrix, const PictureView& view) {
+  const double pixels_per_mil = matrix.xx;
+  const double margin = Margin(view.width, view.height);
+  const double mils = RoundLength(kScaleBarPart * view.width / pixels_per_mil);
+  const double length = mils * pixels_per_mil;
+  const double x = margin / 2;
+  const double y = view.height - margin / 3;
+  constexpr double kTick = 5;
+  cairo_move_to(cr, x, y - kTick);
+  cairo_line_to(cr, x, y);
+  cairo_line_to(cr, x + length, y);
+  cairo_line_to(cr, x + length, y - kTick);
+  SetColour(cr, kAnnotation);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  Label(cr, x + 4, y - kTick - 3, LengthLabel(mils), kLabelSize);
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(std::string_view file_name) {
+  std::string extension = std::filesystem::path(file_name).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".svg") return PictureFormat::kSvg;
+  if (extension == ".png") return PictureFormat::kPng;
+  if (extension == ".pdf") return PictureFormat::kPdf;
+  return std::nullopt;
+}
+
+cairo_matrix_t ViewMatrix(const TurnPicture& picture, const PictureView& view) {
+  const Box content = ContentBox(picture);
+  const double scale = FitScale(content, view.width, view.height) * view.zoom;
+  const double middle_x = (static_cast<double>(content.left) + content.right) / 2;
+  const double middle_y = (static_cast<double>(content.bottom) + content.top) / 2;
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, scale, 0, 0, -scale, view.width / 2.0 + view.pan_x - scale * middle_x,
+                    view.height / 2.0 + view.pan_y + scale * middle_y);
+  return matrix;
+}
+
+PictureView PictureFileView(const TurnPicture& picture) {
+  const Box content = ContentBox(picture);
+  const double extent_x = std::max<double>(content.right - content.left, kSmallestExtent);
+  const double extent_y = std::max<double>(content.top - content.bottom, kSmallestExtent);
+  const double margin = Margin(kFileLongSide, kFileLongSide);
+  const double short_side = std::clamp(
+      (kFileLongSide - 2 * margin) * std::min(extent_x, extent_y) / std::max(extent_x, extent_y) +
+          2 * margin,
+      kFileShortestSide, kFileLongSide);
+  const int long_pixels = static_cast<int>(kFileLongSide);
+  const int short_pixels = static_cast<int>(std::lround(short_side));
+  if (extent_x >= extent_y) return PictureView{long_pixels, short_pixels};
+  return PictureView{short_pixels, long_pixels};
+}
+
+std::string_view PartId(PicturePart part) {
+  switch (part) {
+    case PicturePart::kBackground:
+      return "background";
+    case PicturePart::kBefore:
+      return "before";
+    case PicturePart::kAfter:
+      return "after";
+    case PicturePart::kArea:
+      return "area";
+    case PicturePart::kCentre:
+      return "centre";
+    case PicturePart::kScale:
+      return "scale";
+  }
+  return {};
+}
+
+void DrawPicturePart(cairo_t* cr, const TurnPicture& picture, const PictureView& view,
+                     PicturePart part) {
+  const cairo_matrix_t matrix = ViewMatrix(picture, view);
+  cairo_save(cr);
+  switch (part) {
+    case PicturePart::kBackground:
+      cairo_rectangle(cr, 0, 0, view.width, view.height);
+      SetColour(cr, kBackground);
+      cairo_fill(cr);
+      break;
+    case PicturePart::kBefore:
+      DrawBoard(cr, matrix, *picture.before,
+                picture.after != nullptr ? BoardStyle::kFaint : BoardStyle::kLayerColours);
+      break;
+    case PicturePart::kAfter:
+      if (picture.after != nullptr) {
+        DrawBoard(cr, matrix, *picture.after, BoardStyle::kLayerColours);
+      } else {
+        SetColour(cr, kAnnotation);
+        Label(cr, Margin(view.width, view.height) / 2, 2 * kLabelSize, "no output",
+              1.5 * kLabelSize);
+      }
+      break;
+    case PicturePart::kArea:
+      if (ShowsArea(picture)) DrawArea(cr, matrix);
+      break;
+    case PicturePart::kCentre:
+      DrawCentre(cr, matrix, picture);
+      break;
+    case PicturePart::kScale:
+      DrawScale(cr, matrix, view);
+      break;
+  }
+  cairo_restore(cr);
+}
+
+void DrawPicture(cairo_t* cr, const TurnPicture& picture, const PictureView& view) {
+  for (PicturePart part : kPictureParts) DrawPicturePart(cr, picture, view, part);
+  CheckCairo(cairo_status(cr));
+}
+
+}  // namespace velmaro

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board_drawing.h"
+#include "file_system.h"
+
+namespace velmaro {
+
+/// A turn to draw: the input board faint and grey, the output board in its
+/// layer colours over it, and the centre of the turn as a cross.
+struct TurnPicture {
+  const BoardDrawing* before;
+  const BoardDrawing* after;  // null: no output; the input shows in colour
+  double centre_x;            // mils
+  double centre_y;
+};
+
+enum class PictureFormat { kSvg, kPng, kPdf };
+
+/// The format that a file name's extension asks for (".svg", ".png", ".pdf",
+/// in any case), or none.
+std::optional<PictureFormat> PictureFormatOf(std::string_view file_name);
+
+/// A view of `width` x `height` pixels. At zoom 1 and no pan the whole
+/// picture fits in it with a margin; the zoom is about the view's middle,
+/// and the pan moves the picture by that many pixels after it.
+struct PictureView {
+  int width;
+  int height;
+  double zoom = 1;
+  double pan_x = 0;
+  double pan_y = 0;
+};
+
+/// The matrix from board mils (y up) to the view's pixels (y down).
+cairo_matrix_t ViewMatrix(const TurnPicture& picture, const PictureView& view);
+
+/// Draws the picture into `cr`, whose pixel (0, 0) is the view's top left
+/// corner. Raises std::runtime_error when cairo fails.
+void DrawPicture(cairo_t* cr, const TurnPicture& picture, const PictureView& view);
+
+/// The view that a picture file gets: its long side 1600 pixels (points in
+/// a PDF), the other one as the picture's shape asks.
+PictureView PictureFileView(const TurnPicture& picture);
+
+/// Writes the picture to `path` in the format of its extension, under a
+/// temporary name that it takes only once complete, as the output board is
+/// written. Raises EInOutError when the file cannot be written.
+void WritePicture(FileSystem& fs, const std::string& path, const TurnPicture& picture);
+
+}  // namespace velmaro
