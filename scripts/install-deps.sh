@@ -18,7 +18,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 =======
-  libcairo2-dev zlib1g-dev fonts-dejavu-core
+  libcairo2-dev libpng-dev fonts-dejavu-core
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
 >>>>>>> picture
   clang libclang-rt-14-dev llvm
