@@ -6,15 +6,19 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board_capture.h"
 #include "failure_message.h"
 #include "in_out_error.h"
+#include "numbers.h"
 #include "point_transform.h"
 #include "rotate_run.h"
+#include "turn_picture.h"
 
 namespace {
 
@@ -115,6 +119,42 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
+constexpr char kUsage[] =
+    "usage: velmaro-cli [--x-offset TEXT] [--y-offset TEXT] [--angle TEXT] [--center-x TEXT]"
+    " [--center-y TEXT] [--whole-board] [--picture FILE] [-q|--quiet] INPUT OUTPUT\n";
+
+int UsageError(std::string_view message) {
+  std::cerr << "velmaro-cli: " << message << "\n" << kUsage;
+  return 2;
+}
+
+/// Why `picture` cannot be the picture's name, or nothing when it can: its
+/// extension names the format, and it must not replace a board of the run.
+std::string PictureNameProblem(const std::string& picture, const Files& files) {
+  if (!velmaro::PictureFormatOf(picture)) {
+    return "--picture: " + picture + ": the name must end in .svg, .png or .pdf";
+  }
+  for (const std::string& board : {files.input, files.output}) {
+    std::error_code unknown;
+    if (board != "-" && std::filesystem::equivalent(picture, board, unknown)) {
+      return "--picture: " + picture + " is a board of this run";
+    }
+  }
+  return {};
+}
+
+/// The picture of the run that `capture` watched, turned about the centre
+/// that the texts give.
+void WriteTurnPicture(velmaro::BoardCapture& capture, const velmaro::ParameterTexts& parameters,
+                      const std::string& picture) {
+  const velmaro::BoardDrawing before = capture.before().Finish();
+  const velmaro::BoardDrawing after = capture.after().Finish();
+  const velmaro::TurnPicture turn{
+      &before, &after, static_cast<double>(velmaro::IntegerReading(parameters.center_x)),
+      static_cast<double>(velmaro::IntegerReading(parameters.center_y))};
+  velmaro::WritePicture(velmaro::SystemFileSystem(), picture, turn);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +171,10 @@ int main(int argc, char** argv) {
   app.add_option("--center-y", parameters.center_y, "centre Y in 1/1000s")->default_str("2000");
   app.add_flag("--whole-board", whole_board,
                "turn pads, arcs, texts and fills with the board (quarter turns only)");
+  std::string picture;
+  app.add_option("--picture", picture,
+                 "also write a picture of the turn, after a successful run: FILE.svg, .png or "
+                 ".pdf");
   app.add_flag("-q,--quiet", quiet, "print no log lines");
   app.add_option("INPUT", files.input, "the board to read; - reads standard input")->required();
   app.add_option("OUTPUT", files.output,
@@ -146,10 +190,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "velmaro-cli: " << e.what() << "\n"
-              << "usage: velmaro-cli [--x-offset TEXT] [--y-offset TEXT] [--angle TEXT]"
-                 " [--center-x TEXT] [--center-y TEXT] [--whole-board] [-q|--quiet] INPUT OUTPUT\n";
-    return 2;
+    return UsageError(e.what());
+  }
+  if (!picture.empty()) {
+    if (const std::string problem = PictureNameProblem(picture, files); !problem.empty()) {
+      return UsageError(problem);
+    }
   }
 
   // A closed pipe on standard output is a write failure, not a kill that
@@ -158,11 +204,16 @@ int main(int argc, char** argv) {
   StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
   velmaro::RunReport report;
+  // The picture sees the bytes the run reads and writes; without one the run
+  // goes to the file system directly and keeps no drawing.
+  velmaro::BoardCapture capture(velmaro::SystemFileSystem());
+  velmaro::FileSystem& fs = picture.empty() ? velmaro::SystemFileSystem() : capture;
   try {
-    velmaro::RotateRun(
-        velmaro::SystemFileSystem(), files.InputPath(), files.OutputPath(), environment,
-        whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions, &report);
+    velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment,
+                       whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
+                       &report);
     log.Flush();
+    if (!picture.empty()) WriteTurnPicture(capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
     return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
                    failure.reason());

@@ -270,6 +270,64 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 // clang-format on
 
+TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
+  TempFolder folder;
+  const std::string board = std::string(VELMARO_BOARDS) + "/kicad_DEMO.PCB";
+  for (const char* mode : {"--angle=30", "--whole-board"}) {
+    SCOPED_TRACE(mode);
+    const CliRun plain = RunCli({mode, board, folder / "plain.pcb"});
+    const CliRun pictured =
+        RunCli({mode, "--picture", folder / "turn.svg", board, folder / "pictured.pcb"});
+    ASSERT_EQ(pictured.exit_code, 0) << pictured.err;
+    EXPECT_EQ(ReadFile(folder / "pictured.pcb"), ReadFile(folder / "plain.pcb"));
+    EXPECT_EQ(pictured.out, plain.out);
+    EXPECT_EQ(pictured.err, plain.err);
+    const std::string svg = ReadFile(folder / "turn.svg");
+    for (const char* id : {"id=\"before\"", "id=\"after\"", "id=\"centre\""}) {
+      EXPECT_NE(svg.find(id), std::string::npos) << id;
+    }
+  }
+}
+
+TEST(VelmaroCli, PictureFormatFollowsTheExtension) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFT\r\n3000 2000 2500 2500 10 1\r\n");
+  const std::vector<std::pair<std::string, std::string>> formats{
+      {"turn.png", "\x89PNG"}, {"turn.PDF", "%PDF"}, {"turn.svg", "<?xml"}};
+  for (const auto& [name, start] : formats) {
+    const CliRun run = RunCli({"--picture", folder / name, folder / "in.pcb", folder / "out.pcb"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(ReadFile(folder / name).starts_with(start)) << name;
+  }
+  // A name that gives no format, or that would replace a board of the run,
+  // is wrong usage: nothing runs and nothing is written.
+  WriteFile(folder / "board.png", "PCB FILE 4\r\n");
+  const std::vector<std::vector<std::string>> refused{
+      {"--picture", folder / "turn.gif", folder / "in.pcb", folder / "new.pcb"},
+      {"--picture", folder / "turn", folder / "in.pcb", folder / "new.pcb"},
+      {"--picture", folder / "board.png", folder / "board.png", folder / "new.pcb"},
+      {"--picture", folder / "sub/../board.png", folder / "board.png", folder / "new.pcb"}};
+  std::filesystem::create_directory(folder / "sub");
+  for (const std::vector<std::string>& arguments : refused) {
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.exit_code, 2) << arguments[1];
+    EXPECT_TRUE(run.err.starts_with("velmaro-cli: --picture: ")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.pcb"));
+  }
+  EXPECT_EQ(ReadFile(folder / "board.png"), "PCB FILE 4\r\n");
+}
+
+TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
+  TempFolder folder;
+  WriteFile(folder / "bad.pcb", "FP\r\n3000 2000\r\nFP\r\n1e400 2000\r\n");
+  WriteFile(folder / "turn.png", "earlier picture");
+  const CliRun run =
+      RunCli({"--picture", folder / "turn.png", folder / "bad.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadFile(folder / "turn.png"), "earlier picture");
+  EXPECT_EQ(folder.Entries().size(), 2u);
+}
+
 TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", "FP\r\n3000 2000 7\r\n");
