@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "extended.h"
+
 namespace velmaro {
 
 /// A floating-point error of the point transform.
@@ -91,7 +93,7 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y);
 std::int64_t RoundToInt64(double value);
 
 /// Stores an extended value as a double; EOverflow when it is too large.
-double StoreDouble(long double value);
+double StoreDouble(Extended value);
 
 /// A point's coordinates as written.
 struct Coordinates {
