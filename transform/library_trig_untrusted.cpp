@@ -6,7 +6,12 @@ namespace velmaro {
 // bits (MinGW's sinl and cosl are the x87 FSIN and FCOS, whose argument
 // reduction fails far beyond that at large angles): every value is computed
 // correctly rounded.
-std::optional<Extended> LibraryValue(TrigFunction, double) {
+
+std::optional<SineCosine> LibrarySineCosine(double) {
+  return std::nullopt;
+}
+
+std::optional<Extended> LibraryArctangent(double) {
   return std::nullopt;
 }
 

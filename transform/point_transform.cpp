@@ -50,12 +50,6 @@ std::string_view ParameterTexts::Text(Field field) {
   return {};
 }
 
-double StoreDouble(Extended value) {
-  const double stored = value.ToDouble();
-  if (std::isinf(stored)) throw EOverflow();
-  return stored;
-}
-
 std::int64_t RoundToInt64(double value) {
   // A double's nearest whole number is a double: no wider type is needed.
   const double rounded = std::nearbyint(value);  // half to even
@@ -95,7 +89,7 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y) {
     polar = dx > 0.0 ? kPiDouble : 0.0;
   } else {
     const double q = StoreDouble(dy / dx);
-    polar = UseCorrectlyRounded(TrigFunction::kArctangent, q, StoreDouble);
+    polar = UseArctangent(q, StoreDouble);
     if (dx > 0.0) polar = StoreDouble(polar + kPi);
   }
   turned.polar_angle = StoreDouble(Extended(polar) + rotation.radians);
@@ -106,8 +100,9 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y) {
   double rotated_x = rotated_y;
   const double angle = turned.polar_angle;
   if (std::fabs(angle) < kTrigLimit) {
-    rotated_y = UseCorrectlyRounded(TrigFunction::kSine, angle, times_radius);
-    rotated_x = UseCorrectlyRounded(TrigFunction::kCosine, angle, times_radius);
+    const SineCosineUses rotated = UseSineAndCosine(angle, times_radius);
+    rotated_y = rotated.sine;
+    rotated_x = rotated.cosine;
   }
   turned.x = StoreDouble(center_x + rotated_x);
   turned.y = StoreDouble(center_y + rotated_y);

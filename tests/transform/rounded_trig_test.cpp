@@ -47,6 +47,20 @@ class Arguments {
   std::mt19937_64 random_;
 };
 
+/// use(f(x)) through the templates that the point transform calls.
+template <typename Use>
+double Used(TrigFunction f, double x, Use use) {
+  switch (f) {
+    case TrigFunction::kSine:
+      return UseSineAndCosine(x, use).sine;
+    case TrigFunction::kCosine:
+      return UseSineAndCosine(x, use).cosine;
+    case TrigFunction::kArctangent:
+      return UseArctangent(x, use);
+  }
+  return 0;
+}
+
 struct FunctionCase {
   const char* name;
   TrigFunction f;
@@ -66,8 +80,8 @@ TEST_P(RoundedTrig, TheLibrarysValueServesOnlyWhenItGivesTheCorrectlyRoundedResu
     const Extended exact = CorrectlyRoundedValue(c.f, x);
     const double radius = arguments.Radius();
     const auto times_radius = [radius](Extended f) { return StoreDouble(f * radius); };
-    ASSERT_EQ(UseCorrectlyRounded(c.f, x, StoreDouble), StoreDouble(exact)) << c.name << "(" << x << ")";
-    ASSERT_EQ(UseCorrectlyRounded(c.f, x, times_radius), times_radius(exact))
+    ASSERT_EQ(Used(c.f, x, StoreDouble), StoreDouble(exact)) << c.name << "(" << x << ")";
+    ASSERT_EQ(Used(c.f, x, times_radius), times_radius(exact))
         << c.name << "(" << x << ") x " << radius;
   }
 }
@@ -105,10 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Functions, RoundedTrig, testing::Values(
 
 TEST(RoundedTrig, ExactValuesAtZero) {
   volatile double zero = 0.0;
-  EXPECT_EQ(UseCorrectlyRounded(TrigFunction::kSine, zero, StoreDouble), 0.0);
-  EXPECT_TRUE(std::signbit(UseCorrectlyRounded(TrigFunction::kArctangent, -zero, StoreDouble)));
-  EXPECT_EQ(UseCorrectlyRounded(TrigFunction::kCosine, zero, StoreDouble), 1.0);
-  EXPECT_TRUE(std::isnan(UseCorrectlyRounded(TrigFunction::kArctangent, std::nan(""), StoreDouble)));
+  EXPECT_EQ(UseSineAndCosine(zero, StoreDouble).sine, 0.0);
+  EXPECT_TRUE(std::signbit(UseSineAndCosine(-zero, StoreDouble).sine));
+  EXPECT_EQ(UseSineAndCosine(zero, StoreDouble).cosine, 1.0);
+  EXPECT_TRUE(std::signbit(UseArctangent(-zero, StoreDouble)));
+  EXPECT_TRUE(std::isnan(UseArctangent(std::nan(""), StoreDouble)));
 }
 
 }  // namespace
