@@ -255,8 +255,8 @@ void BM_LogTexts_BoardPoints(benchmark::State& state) {
     const velmaro::TurnedPoint& point = turned[i];
     if (++i == turned.size()) i = 0;
     std::string radius = velmaro::GeneralNumberText(point.radius, '.');
-    std::string angle = velmaro::GeneralNumberText(
-        velmaro::Extended(point.polar_angle) / two_pi * 360.0, '.');
+    std::string angle =
+        velmaro::GeneralNumberText(velmaro::Extended(point.polar_angle) / two_pi * 360.0, '.');
     std::string x = velmaro::DecimalText(velmaro::RoundToInt64(point.x));
     std::string y = velmaro::DecimalText(velmaro::RoundToInt64(point.y));
     benchmark::DoNotOptimize(radius.data());

@@ -122,8 +122,8 @@ Float80 AddSigned(Float80 a, Float80 b, bool b_negative) {
   // 62 bits below each significand: a difference that cancels leading bits
   // still has far more than the two guard bits that rounding needs.
   const U128 larger = static_cast<U128>(a.significand) << 62;
-  const U128 smaller =
-      ShiftRightJamming(static_cast<U128>(b.significand) << 62, ScaleExponent(a) - ScaleExponent(b));
+  const U128 smaller = ShiftRightJamming(static_cast<U128>(b.significand) << 62,
+                                         ScaleExponent(a) - ScaleExponent(b));
   const U128 sum = a_negative == b_negative ? larger + smaller : larger - smaller;
   if (sum == 0) return Zero(false);  // x - x is +0 when rounding to nearest
   return RoundPack(negative, ScaleExponent(a) - 62, sum);
@@ -281,7 +281,8 @@ double ToDouble(Float80 a) {
     if (biased >= 0x7FF) {
       bits |= std::uint64_t{0x7FF} << 52;
     } else {
-      bits |= (static_cast<std::uint64_t>(biased) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1));
+      bits |=
+          (static_cast<std::uint64_t>(biased) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1));
     }
   }
   double value;

@@ -59,7 +59,8 @@ class Draw {
       case 3:  // tiny: subnormal doubles and below
         return std::to_string(Between(1, 9)) + "e-" + std::to_string(Between(300, 4960));
       case 4: {  // lenient texts
-        static const char* const kTexts[] = {"", "abc", "12x", "-", "$1F", "0x40", " 25", "1e", "-7.5", "+3"};
+        static const char* const kTexts[] = {"",     "abc", "12x", "-",    "$1F",
+                                             "0x40", " 25", "1e",  "-7.5", "+3"};
         return kTexts[Below(std::size(kTexts))];
       }
       case 5:  // many digits
@@ -74,7 +75,8 @@ class Draw {
   std::string Angle() {
     switch (Below(12)) {
       case 0: {
-        static const char* const kAngles[] = {"0", "90", "180", "270", "360", "-90", "45", "12.5x", ""};
+        static const char* const kAngles[] = {"0",   "90", "180",   "270", "360",
+                                              "-90", "45", "12.5x", ""};
         return kAngles[Below(std::size(kAngles))];
       }
       case 1:  // 2^63 and beyond: sine and cosine count as 0

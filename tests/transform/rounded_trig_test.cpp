@@ -41,7 +41,10 @@ class Arguments {
     }
   }
 
-  double Radius() { return std::ldexp(static_cast<double>(random_() % 1000000 + 1), static_cast<int>(random_() % 40) - 10); }
+  double Radius() {
+    return std::ldexp(static_cast<double>(random_() % 1000000 + 1),
+                      static_cast<int>(random_() % 40) - 10);
+  }
 
  private:
   std::mt19937_64 random_;
@@ -104,7 +107,8 @@ TEST_P(RoundedTrig, IsWithinHalfAnUlpOfTheExactValue) {
     mpfr_abs(error, error, MPFR_RNDN);
     SetMpfr(half_ulp, value.UnitInLastPlace());
     mpfr_div_2ui(half_ulp, half_ulp, 1, MPFR_RNDN);
-    ASSERT_LT(mpfr_cmp(error, half_ulp), 0) << c.name << "(" << x << ") = " << testing::PrintToString(value);
+    ASSERT_LT(mpfr_cmp(error, half_ulp), 0)
+        << c.name << "(" << x << ") = " << testing::PrintToString(value);
   }
   mpfr_clears(argument, exact, rounded, error, half_ulp, static_cast<mpfr_ptr>(nullptr));
 }

@@ -76,9 +76,11 @@ class Operands {
         biased = static_cast<std::uint16_t>(kExponentBias - 70 + random_() % 140);  // near 1
         break;
       case 5:  // a double, as most operands of the point transform are
-        return Soft(static_cast<long double>(std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(random_() % 2200) - 1100)));
+        return Soft(static_cast<long double>(std::ldexp(
+            static_cast<double>(bits >> 11), static_cast<int>(random_() % 2200) - 1100)));
       case 6:  // a small whole number
-        return Soft(static_cast<long double>(static_cast<std::int64_t>(random_() % 200001) - 100000));
+        return Soft(
+            static_cast<long double>(static_cast<std::int64_t>(random_() % 200001) - 100000));
       default:
         biased = static_cast<std::uint16_t>(random_() % 0x7FFF);
     }
@@ -101,7 +103,8 @@ class Operands {
     switch (random_() % 4) {
       case 0: {
         const std::uint16_t sign = random_() % 2 ? 0x8000 : 0;
-        return Valid({a.significand + (random_() % 5) - 2, static_cast<std::uint16_t>(a.sign_exponent ^ sign)});
+        return Valid({a.significand + (random_() % 5) - 2,
+                      static_cast<std::uint16_t>(a.sign_exponent ^ sign)});
       }
       case 1: {
         const int biased = BiasedExponent(a) - static_cast<int>(random_() % 70);
@@ -235,8 +238,7 @@ TEST(Conversions, RoundedToUint64AndFromScaledAsTheLibrary) {
       int exponent;
       std::frexp(x, &exponent);
       ASSERT_EQ(FrexpExponent(a), exponent) << Bits(a);
-      ASSERT_TRUE(Same(UnitInLastPlace(a),
-                       std::ldexp(1.0L, std::max(std::ilogb(x), -16382) - 63)))
+      ASSERT_TRUE(Same(UnitInLastPlace(a), std::ldexp(1.0L, std::max(std::ilogb(x), -16382) - 63)))
           << Bits(a);
     }
     const std::uint64_t significand = random() >> (random() % 64);

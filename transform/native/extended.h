@@ -53,7 +53,8 @@ class Extended {
   /// Rounded half to even to a whole number, for 0 <= value < 2^64.
   std::uint64_t RoundedToUint64() const {
     constexpr long double kTwoTo63 = 9223372036854775808.0L;  // from here on every value is whole
-    if (value_ >= kTwoTo63) return static_cast<std::uint64_t>(std::llrint(value_ - kTwoTo63)) + (std::uint64_t{1} << 63);
+    if (value_ >= kTwoTo63)
+      return static_cast<std::uint64_t>(std::llrint(value_ - kTwoTo63)) + (std::uint64_t{1} << 63);
     return static_cast<std::uint64_t>(std::llrint(value_));
   }
   /// The exponent that frexp gives, for a finite nonzero value.
