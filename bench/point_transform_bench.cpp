@@ -249,13 +249,14 @@ void BM_LogTexts_BoardPoints(benchmark::State& state) {
   const velmaro::Rotation rotation = DefaultRotation();
   std::vector<velmaro::TurnedPoint> turned;
   for (const auto& [x, y] : values) turned.push_back(velmaro::TurnPoint(rotation, x, y));
+  const velmaro::Extended two_pi = velmaro::Extended::FromScaled(0xC90FDAA22168C235u, -61);
   std::size_t i = 0;
   for (auto _ : state) {
     const velmaro::TurnedPoint& point = turned[i];
     if (++i == turned.size()) i = 0;
     std::string radius = velmaro::GeneralNumberText(point.radius, '.');
-    std::string angle = velmaro::GeneralNumberText(
-        point.polar_angle / 6.283185307179586476925286766559005768L * 360, '.');
+    std::string angle =
+        velmaro::GeneralNumberText(velmaro::Extended(point.polar_angle) / two_pi * 360.0, '.');
     std::string x = velmaro::DecimalText(velmaro::RoundToInt64(point.x));
     std::string y = velmaro::DecimalText(velmaro::RoundToInt64(point.y));
     benchmark::DoNotOptimize(radius.data());

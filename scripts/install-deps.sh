@@ -11,6 +11,7 @@ set -euo pipefail
 
 build_packages=(
   cmake make g++ pkg-config
+  libmpfr-dev
   qt6-base-dev libgl-dev
   libcli11-dev
   libcairo2-dev libpng-dev fonts-dejavu-core

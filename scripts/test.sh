@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's
-# tests, the start command without a display, the Debian package installed
+# tests, the portable arithmetic's tests and its comparison with the native
+# one, the start command without a display, the Debian package installed
 # and run once, the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded run of each fuzzer. Any failure
 # fails the script.
@@ -12,6 +13,15 @@ scripts/install-deps.sh
 scripts/build.sh "$root/build"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+
+# The portable (software) arithmetic, built for x86-64 too: the library,
+# command-line and hardening suites, then the same outputs and logs as the
+# native build on a million random points and on every real board.
+cmake -S "$root" -B "$root/build-portable" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMARO_EXTENDED=portable -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-portable" -j"$(nproc)"
+(cd build-portable && ctest --output-on-failure -j"$(nproc)")
+scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
 
 # The start command builds the two programs alone into build-run/ and, with no
 # display, exits with 1 and points to velmaro-cli.

@@ -1,19 +1,22 @@
 #include "numbers.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "powers_of_ten.h"
 
 namespace velmaro {
 namespace {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+Extended DigitValue(char c) {
+  return static_cast<double>(c - '0');
 }
 
 int HexDigit(char c) {
@@ -28,64 +31,25 @@ std::size_t SkipSpaces(std::string_view text, std::size_t i) {
   return i;
 }
 
-/// glibc's strtold rounds correctly, so it gives the nearest extended value.
-long double ParsedPowerOfTen(int exponent) {
-  const std::string text = "1e" + std::to_string(exponent);
-  return std::strtold(text.c_str(), nullptr);
-}
-
-constexpr int kTabledPowers = 400;  // covers every power the tool meets for doubles
-
-const std::array<long double, 2 * kTabledPowers + 1>& PowerTable() {
-  static const auto table = [] {
-    std::array<long double, 2 * kTabledPowers + 1> powers{};
-    for (int k = -kTabledPowers; k <= kTabledPowers; ++k)
-      powers[k + kTabledPowers] = ParsedPowerOfTen(k);
-    return powers;
-  }();
-  return table;
-}
-
 /// m scaled by 10^n the way the floating reading does: by up to three
 /// factors, each the nearest power of ten, each step rounded.
-long double Scale(long double m, std::int64_t n) {
-  if (n == 0 || m == 0) return m;
+Extended Scale(Extended m, std::int64_t n) {
+  if (n == 0 || m == 0.0) return m;
   const std::int64_t magnitude = n < 0 ? -n : n;
-  const long double factors[] = {
+  const Extended factors[] = {
       PowerOfTen(static_cast<int>(magnitude % 32)),
       PowerOfTen(static_cast<int>(32 * ((magnitude / 32) % 16))),
       // 10^5120 and above are beyond the extended range: infinity.
       PowerOfTen(static_cast<int>(512 * std::min<std::int64_t>(magnitude / 512, 10))),
   };
-  for (long double factor : factors) {
-    if (factor == 1) continue;
+  for (const Extended factor : factors) {
+    if (factor == 1.0) continue;
     m = n > 0 ? m * factor : m / factor;
   }
   return m;
 }
 
-/// The exponent that frexp gives for a finite nonzero value, read from the
-/// bits of a normal one.
-int BinaryExponent(long double value) {
-  static_assert(sizeof(long double) >= 10);
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  const bool integer_bit = (bytes[7] & 0x80) != 0;
-  if (biased != 0 && integer_bit) return biased - 16382;
-  int exponent;
-  std::frexp(value, &exponent);
-  return exponent;
-}
-
 }  // namespace
-
-long double PowerOfTen(int exponent) {
-  if (exponent >= -kTabledPowers && exponent <= kTabledPowers) {
-    return PowerTable()[exponent + kTabledPowers];
-  }
-  return ParsedPowerOfTen(exponent);
-}
 
 std::int32_t IntegerReading(std::string_view text) {
   std::size_t i = SkipSpaces(text, 0);
@@ -124,19 +88,20 @@ std::int32_t IntegerReading(std::string_view text) {
   return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-long double FloatingReading(std::string_view text) {
+Extended FloatingReading(std::string_view text) {
   std::size_t i = SkipSpaces(text, 0);
   const std::size_t n = text.size();
   bool negative = false;
   if (i < n && (text[i] == '-' || text[i] == '+')) {
     negative = text[i++] == '-';
-    if (i == n) return 0;
+    if (i == n) return 0.0;
   }
-  long double m = 0;
+  const Extended ten = 10.0;
+  Extended m = 0.0;
   std::int64_t fraction_digits = 0;
-  for (; i < n && IsDigit(text[i]); ++i) m = m * 10 + (text[i] - '0');
+  for (; i < n && IsDigit(text[i]); ++i) m = m * ten + DigitValue(text[i]);
   if (i < n && text[i] == '.') {
-    for (++i; i < n && IsDigit(text[i]); ++i, ++fraction_digits) m = m * 10 + (text[i] - '0');
+    for (++i; i < n && IsDigit(text[i]); ++i, ++fraction_digits) m = m * ten + DigitValue(text[i]);
   }
   std::int64_t exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -151,7 +116,7 @@ long double FloatingReading(std::string_view text) {
     if (exponent_negative) exponent = -exponent;
   }
   if (i != n) return m;
-  const long double value = Scale(m, exponent - fraction_digits);
+  const Extended value = Scale(m, exponent - fraction_digits);
   return negative ? -value : value;
 }
 
@@ -167,33 +132,33 @@ void AppendDecimalText(std::string& text, std::int64_t value) {
   text.append(buffer, result.ptr);
 }
 
-std::string GeneralNumberText(long double value, char decimal_separator) {
+std::string GeneralNumberText(Extended value, char decimal_separator) {
   std::string text;
   AppendGeneralNumberText(text, value, decimal_separator);
   return text;
 }
 
-void AppendGeneralNumberText(std::string& result, long double value, char decimal_separator) {
-  if (value == 0) {
+void AppendGeneralNumberText(std::string& result, Extended value, char decimal_separator) {
+  if (value == 0.0) {
     result += '0';
     return;
   }
-  if (std::isnan(value)) {
+  if (value.IsNaN()) {
     result += "NAN";
     return;
   }
-  if (std::isinf(value)) {
-    result += value < 0 ? "-INF" : "INF";
+  if (value.IsInfinite()) {
+    result += value.IsNegative() ? "-INF" : "INF";
     return;
   }
-  const bool negative = value < 0;
-  const long double magnitude = std::fabs(value);
+  const bool negative = value.IsNegative();
+  const Extended magnitude = Abs(value);
 
   // Bring the magnitude to 18 digits before the point: N x 10^-k. The first
   // guess is floor((e - 1) log10 2), in whole numbers (an arithmetic shift
   // floors negative products too), exact for every extended exponent; the
   // loop below still mends a guess one off.
-  const std::int64_t binary_exponent = BinaryExponent(magnitude);
+  const std::int64_t binary_exponent = magnitude.FrexpExponent();
   constexpr std::int64_t kLog10Of2Scaled = 661'971'961'083;  // log10(2) x 2^41, rounded down
   int k = 17 - static_cast<int>(((binary_exponent - 1) * kLog10Of2Scaled) >> 41);
   constexpr std::uint64_t kLow = 100'000'000'000'000'000u;  // 10^17
@@ -201,11 +166,10 @@ void AppendGeneralNumberText(std::string& result, long double value, char decima
   std::uint64_t digits18 = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Past 10^4932 the power itself overflows; only extended subnormals get there.
-    const long double scaled =
+    const Extended scaled =
         k > 4900 ? magnitude * PowerOfTen(k - 64) * PowerOfTen(64) : magnitude * PowerOfTen(k);
-    // scaled stays below 2.1 x 10^18, well inside 64 bits: rounding it half to
-    // even straight into an integer gives what rint and a conversion give.
-    digits18 = static_cast<std::uint64_t>(std::llrint(scaled));
+    // scaled stays below 2.1 x 10^18, well inside 63 bits.
+    digits18 = scaled.RoundedToUint64();
     if (digits18 >= kHigh) {
       --k;
     } else if (digits18 < kLow) {

@@ -3,20 +3,22 @@
 #include <cmath>
 
 #include "numbers.h"
+#include "rounded_trig.h"
 
 namespace velmaro {
 namespace {
 
 // Extended-precision constants: the nearest 64-bit-significand values.
-constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kNearAxis = 0.1L;
+const Extended kTwoPi = Extended::FromScaled(0xC90FDAA22168C235u, -61);
+const Extended kPi = Extended::FromScaled(0xC90FDAA22168C235u, -62);
+const Extended kNearAxis = Extended::FromScaled(0xCCCCCCCCCCCCCCCDu, -67);  // 0.1
+const Extended kDegreesPerTurn = 360.0;
 // The near-axis rule's fixed polar angles are doubles.
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPiDouble = 3.141592653589793;
 constexpr double kThreeHalvesPi = 4.71238898038469;
 // From here on the x87 sine and cosine give up; the tool counts them as 0.
-constexpr long double kTrigLimit = 9223372036854775808.0L;  // 2^63
+constexpr double kTrigLimit = 9223372036854775808.0;  // 2^63
 
 std::int32_t Wrapped32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -48,14 +50,9 @@ std::string_view ParameterTexts::Text(Field field) {
   return {};
 }
 
-double StoreDouble(long double value) {
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored)) throw EOverflow();
-  return stored;
-}
-
 std::int64_t RoundToInt64(double value) {
-  const long double rounded = std::rint(static_cast<long double>(value));  // half to even
+  // A double's nearest whole number is a double: no wider type is needed.
+  const double rounded = std::nearbyint(value);  // half to even
   if (!(rounded >= -kTrigLimit && rounded < kTrigLimit)) throw EInvalidOp();
   return static_cast<std::int64_t>(rounded);
 }
@@ -68,7 +65,7 @@ Rotation ReadRotation(ParameterSource& parameters) {
   using Field = ParameterSource::Field;
   Rotation rotation;
   const double degrees = AngleInDegrees(parameters.Text(Field::kAngle));
-  rotation.radians = StoreDouble(degrees / 360.0L * kTwoPi);
+  rotation.radians = StoreDouble(Extended(degrees) / kDegreesPerTurn * kTwoPi);
   rotation.center_x = IntegerReading(parameters.Text(Field::kCenterX));
   rotation.center_y = IntegerReading(parameters.Text(Field::kCenterY));
   rotation.x_offset = IntegerReading(parameters.Text(Field::kXOffset));
@@ -77,35 +74,38 @@ Rotation ReadRotation(ParameterSource& parameters) {
 }
 
 TurnedPoint TurnPoint(const Rotation& rotation, double x, double y) {
+  const Extended center_x(std::int64_t{rotation.center_x});
+  const Extended center_y(std::int64_t{rotation.center_y});
   // dx and dy point from the point to the centre.
-  const long double dx = static_cast<long double>(rotation.center_x) - x;
-  const long double dy = static_cast<long double>(rotation.center_y) - y;
+  const Extended dx = center_x - x;
+  const Extended dy = center_y - y;
   TurnedPoint turned;
-  turned.radius = StoreDouble(std::sqrt(dx * dx + dy * dy));
+  turned.radius = StoreDouble(Sqrt(dx * dx + dy * dy));
 
   double polar;
-  if (std::fabs(dx) < kNearAxis) {
-    polar = dy >= 0 ? kThreeHalvesPi : kHalfPi;
-  } else if (std::fabs(dy) < kNearAxis) {
-    polar = dx > 0 ? kPiDouble : 0.0;
+  if (Abs(dx) < kNearAxis) {
+    polar = dy >= 0.0 ? kThreeHalvesPi : kHalfPi;
+  } else if (Abs(dy) < kNearAxis) {
+    polar = dx > 0.0 ? kPiDouble : 0.0;
   } else {
     const double q = StoreDouble(dy / dx);
-    polar = StoreDouble(std::atan(static_cast<long double>(q)));
-    if (dx > 0) polar = StoreDouble(polar + kPi);
+    polar = UseArctangent(q, StoreDouble);
+    if (dx > 0.0) polar = StoreDouble(polar + kPi);
   }
-  turned.polar_angle = StoreDouble(static_cast<long double>(polar) + rotation.radians);
+  turned.polar_angle = StoreDouble(Extended(polar) + rotation.radians);
 
-  long double sine = 0;
-  long double cosine = 0;
-  const long double angle = turned.polar_angle;
+  // sin and cos stay within +-1: the products never overflow.
+  const auto times_radius = [&turned](Extended f) { return StoreDouble(f * turned.radius); };
+  double rotated_y = times_radius(0.0);
+  double rotated_x = rotated_y;
+  const double angle = turned.polar_angle;
   if (std::fabs(angle) < kTrigLimit) {
-    sine = std::sin(angle);
-    cosine = std::cos(angle);
+    const SineCosineUses rotated = UseSineAndCosine(angle, times_radius);
+    rotated_y = rotated.sine;
+    rotated_x = rotated.cosine;
   }
-  const double rotated_y = StoreDouble(sine * turned.radius);
-  const double rotated_x = StoreDouble(cosine * turned.radius);
-  turned.x = StoreDouble(static_cast<long double>(rotation.center_x) + rotated_x);
-  turned.y = StoreDouble(static_cast<long double>(rotation.center_y) + rotated_y);
+  turned.x = StoreDouble(center_x + rotated_x);
+  turned.y = StoreDouble(center_y + rotated_y);
   return turned;
 }
 
@@ -138,7 +138,7 @@ Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std
   line = "Rad = ";
   AppendGeneralNumberText(line, turned.radius, separator);
   line += " angle = ";
-  AppendGeneralNumberText(line, turned.polar_angle / kTwoPi * 360, separator);
+  AppendGeneralNumberText(line, Extended(turned.polar_angle) / kTwoPi * kDegreesPerTurn, separator);
   line += ' ';
   AppendDecimalText(line, int_x);
   line += ' ';

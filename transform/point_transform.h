@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "extended.h"
 
 namespace velmaro {
 
@@ -91,7 +94,12 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y);
 std::int64_t RoundToInt64(double value);
 
 /// Stores an extended value as a double; EOverflow when it is too large.
-double StoreDouble(long double value);
+inline double StoreDouble(Extended value) {
+  const double stored = value.ToDouble();
+  if (std::isinf(stored)) [[unlikely]]
+    throw EOverflow();
+  return stored;
+}
 
 /// A point's coordinates as written.
 struct Coordinates {

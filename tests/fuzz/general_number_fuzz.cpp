@@ -59,16 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value = static_cast<double>(value);
   }
 
-  const std::string text = velmaro::GeneralNumberText(value, '.');
+  // The fuzzer runs on x86-64, where long double is the extended format.
+  const velmaro::Extended extended = velmaro::Extended::FromLongDouble(value);
+  const std::string text = velmaro::GeneralNumberText(extended, '.');
   Check(!text.empty());
   // The log line appends the same text after what it holds.
   std::string line = "Rad = ";
-  velmaro::AppendGeneralNumberText(line, value, '.');
+  velmaro::AppendGeneralNumberText(line, extended, '.');
   Check(line.size() == 6 + text.size() && line.starts_with("Rad = ") && line.ends_with(text));
   // The separator passed in is the only thing that changes with it.
   std::string with_comma = text;
   std::replace(with_comma.begin(), with_comma.end(), '.', ',');
-  Check(velmaro::GeneralNumberText(value, ',') == with_comma);
+  Check(velmaro::GeneralNumberText(extended, ',') == with_comma);
   Check(SignificantDigits(text) <= 15);
   Check(text.find_first_not_of("-0123456789.E") == std::string::npos);
   const std::string mantissa = text.substr(0, text.find('E'));

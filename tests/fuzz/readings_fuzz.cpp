@@ -73,7 +73,7 @@ int PlainDecimalDigits(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::int32_t integer = velmaro::IntegerReading(text);
-  const long double floating = velmaro::FloatingReading(text);
+  const velmaro::Extended floating = velmaro::FloatingReading(text);
 
   if (IsPlainInteger(text) && text.find('\0') == std::string::npos) {
     errno = 0;
@@ -83,17 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int digits = PlainDecimalDigits(text);
   if (digits >= 0 && digits <= 18) {
-    const long double expected = std::strtold(text.c_str(), nullptr);
-    const long double limit = LDBL_MAX * (1 - 1e-15L);
-    if (std::isinf(expected) || std::isinf(floating)) {
+    // The fuzzer runs on x86-64, where long double is the extended format.
+    using velmaro::Extended;
+    const Extended expected = Extended::FromLongDouble(std::strtold(text.c_str(), nullptr));
+    const Extended limit = Extended::FromLongDouble(LDBL_MAX * (1 - 1e-15L));
+    const Extended least_normal = Extended::FromLongDouble(LDBL_MIN);
+    if (expected.IsInfinite() || floating.IsInfinite()) {
       // Overflow: both infinite, unless the value lies at the very edge.
-      Check(std::fabs(expected) >= limit && std::fabs(floating) >= limit);
-      Check(std::signbit(expected) == std::signbit(floating));
-    } else if (std::fabs(expected) >= LDBL_MIN) {
-      Check(std::fabs(floating - expected) <= 1e-15L * std::fabs(expected));
+      Check(Abs(expected) >= limit && Abs(floating) >= limit);
+      Check(expected.IsNegative() == floating.IsNegative());
+    } else if (Abs(expected) >= least_normal) {
+      Check(Abs(floating - expected) <= Extended(1e-15) * Abs(expected));
     } else {
       // Subnormal or zero: the scaling steps lose the digits below the range.
-      Check(std::fabs(floating - expected) <= 1e-15L * LDBL_MIN);
+      Check(Abs(floating - expected) <= Extended(1e-15) * least_normal);
     }
   }
   return 0;

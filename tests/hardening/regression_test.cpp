@@ -2,22 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "extended_printing.h"
 #include "numbers.h"
 
 namespace velmaro::hardening {
 namespace {
 
 struct RoundingCase {
-  long double value;
+  const char* value;  // read as the floating reading reads it: to the nearest extended value
   const char* text;
 };
 
 void PrintTo(const RoundingCase& c, std::ostream* out) {
-  *out << c.text;
+  *out << c.value;
 }
 
 // The general number text rounds to 18 digits first and cuts that to 15: a
@@ -28,19 +27,20 @@ class GeneralNumberDoubleRounding : public testing::TestWithParam<RoundingCase> 
 
 TEST_P(GeneralNumberDoubleRounding, RoundsTo18DigitsBeforeTheCut) {
   const RoundingCase& c = GetParam();
-  const std::string text = GeneralNumberText(c.value, '.');
+  const Extended value = FloatingReading(c.value);
+  const std::string text = GeneralNumberText(value, '.');
   EXPECT_EQ(text, c.text);
-  const long double back = std::strtold(text.c_str(), nullptr);
-  EXPECT_LE(std::fabs(back - c.value), 5.006e-15L * std::fabs(c.value));
+  const Extended back = FloatingReading(text);
+  EXPECT_LE(Abs(back - value), Extended(5.006e-15) * Abs(value));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, GeneralNumberDoubleRounding, testing::Values(
-    RoundingCase{1.0000000000000049996L, "1.00000000000001"},   // ...499|96 -> ...500 -> up
-    RoundingCase{1.0000000000000049951L, "1.00000000000001"},   // ...499|51 -> ...500 -> up
-    RoundingCase{1.0000000000000049949L, "1"},                  // ...499|49 stays -> down
-    RoundingCase{-1.0000000000000049996L, "-1.00000000000001"},
-    RoundingCase{1.0000000000000049996e-200L, "1.00000000000001E-200"}));
+    RoundingCase{"1.0000000000000049996", "1.00000000000001"},   // ...499|96 -> ...500 -> up
+    RoundingCase{"1.0000000000000049951", "1.00000000000001"},   // ...499|51 -> ...500 -> up
+    RoundingCase{"1.0000000000000049949", "1"},                  // ...499|49 stays -> down
+    RoundingCase{"-1.0000000000000049996", "-1.00000000000001"},
+    RoundingCase{"1.0000000000000049996e-200", "1.00000000000001E-200"}));
 // clang-format on
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "extended_printing.h"
+#include "powers_of_ten.h"
 
 namespace velmaro {
 namespace {
@@ -57,25 +58,26 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntegerReadingTest, testing::Values(
 
 struct FloatingCase {
   const char* text;
-  long double value;
+  double value;
 };
 
 class FloatingReadingTest : public testing::TestWithParam<FloatingCase> {};
 
 TEST_P(FloatingReadingTest, GivesTheDefinedValue) {
-  EXPECT_EQ(FloatingReading(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+  EXPECT_EQ(FloatingReading(GetParam().text), Extended(GetParam().value))
+      << '"' << GetParam().text << '"';
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, FloatingReadingTest, testing::Values(
     FloatingCase{"", 0},
     FloatingCase{"2000", 2000},
-    FloatingCase{"  -2.5", -2.5L},
-    FloatingCase{"+.5", 0.5L},
+    FloatingCase{"  -2.5", -2.5},
+    FloatingCase{"+.5", 0.5},
     FloatingCase{"5.", 5},
     FloatingCase{"1e3", 1000},
     FloatingCase{"1E+3", 1000},
-    FloatingCase{"25e-1", 2.5L},
+    FloatingCase{"25e-1", 2.5},
     FloatingCase{"12.5x", 125},
     FloatingCase{"-45 ", 45},
     FloatingCase{"1.5e", 15},
@@ -87,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, FloatingReadingTest, testing::Values(
     FloatingCase{"-", 0},
     FloatingCase{"\t1", 0},
     FloatingCase{"0e99999999999999", 0},
-    FloatingCase{"1e6000", std::numeric_limits<long double>::infinity()},
-    FloatingCase{"-1e6000", -std::numeric_limits<long double>::infinity()},
+    FloatingCase{"1e6000", std::numeric_limits<double>::infinity()},
+    FloatingCase{"-1e6000", -std::numeric_limits<double>::infinity()},
     FloatingCase{"1e-6000", 0}));
 // clang-format on
 
@@ -96,34 +98,41 @@ TEST(FloatingReading, ScalesByRoundedFactorsInTurn) {
   // 10^(|n| mod 32), then 10^(32 * ...), then 10^(512 * ...), each product rounded.
   struct {
     const char* text;
-    long double value;
+    Extended value;
   } cases[] = {
-      {"2000.4", 20004.0L / 10.0L},
-      {"1e400", 1.0L * PowerOfTen(16) * PowerOfTen(384)},
-      {"3e-700", 3.0L / PowerOfTen(28) / PowerOfTen(160) / PowerOfTen(512)},
+      {"2000.4", Extended(20004.0) / 10.0},
+      {"1e400", PowerOfTen(16) * PowerOfTen(384)},
+      {"3e-700", Extended(3.0) / PowerOfTen(28) / PowerOfTen(160) / PowerOfTen(512)},
       {"123456789012345678901234567890",
        [] {
-         long double m = 0;
-         for (char c : std::string("123456789012345678901234567890")) m = m * 10 + (c - '0');
+         Extended m = 0.0;
+         for (char c : std::string("123456789012345678901234567890"))
+           m = m * 10.0 + static_cast<double>(c - '0');
          return m;
        }()},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatingReading(c.text), c.value) << c.text;
 }
 
-TEST(PowerOfTen, IsTheNearestExtendedValue) {
-  for (int k : {-4950, -400, -308, -28, -1, 0, 1, 27, 28, 31, 32, 308, 400, 480, 512, 4608, 4932}) {
-    const std::string text = "1e" + std::to_string(k);
-    EXPECT_EQ(PowerOfTen(k), std::strtold(text.c_str(), nullptr)) << k;
-  }
-  EXPECT_EQ(PowerOfTen(27), 1e27L);
-  EXPECT_TRUE(std::isinf(PowerOfTen(5120)));
+TEST(PowerOfTen, IsExactWhereTheFormatHoldsThePowerAndInfiniteBeyondItsRange) {
+  std::uint64_t five_to_the_k = 1;
+  for (int k = 0; k <= 27; ++k, five_to_the_k *= 5)  // 5^27 is the last to fit 64 bits
+    EXPECT_EQ(PowerOfTen(k), Extended::FromScaled(five_to_the_k, k)) << k;
+  EXPECT_TRUE(PowerOfTen(4933).IsInfinite());
+  EXPECT_TRUE(PowerOfTen(5120).IsInfinite());
+  EXPECT_EQ(PowerOfTen(-4951), 0.0);
+  EXPECT_EQ(PowerOfTen(-4950), Extended::FromScaled(3, -16445));  // a subnormal
 }
 
 struct TextCase {
-  long double value;
+  Extended value;
   const char* text;
 };
+
+/// The largest extended value below x.
+Extended Below(Extended x) {
+  return x - x.UnitInLastPlace();
+}
 
 class GeneralNumberTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -133,39 +142,39 @@ TEST_P(GeneralNumberTextTest, Formats) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, GeneralNumberTextTest, testing::Values(
-    TextCase{0, "0"},
-    TextCase{-0.0L, "0"},
-    TextCase{std::numeric_limits<long double>::infinity(), "INF"},
-    TextCase{-std::numeric_limits<long double>::infinity(), "-INF"},
-    TextCase{std::numeric_limits<long double>::quiet_NaN(), "NAN"},
-    TextCase{1000, "1000"},
-    TextCase{2.5L, "2.5"},
+    TextCase{0.0, "0"},
+    TextCase{-0.0, "0"},
+    TextCase{std::numeric_limits<double>::infinity(), "INF"},
+    TextCase{-std::numeric_limits<double>::infinity(), "-INF"},
+    TextCase{std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    TextCase{1000.0, "1000"},
+    TextCase{2.5, "2.5"},
     TextCase{1414.2135623730951, "1414.2135623731"},
-    TextCase{1e15L, "1E15"},
-    TextCase{1e14L, "100000000000000"},
-    TextCase{123456789012345678.0L, "1.23456789012346E17"},
-    TextCase{1e-5L, "1E-5"},
-    TextCase{1.5e-7L, "1.5E-7"},
-    TextCase{0.5L, "0.5"},
-    TextCase{0.05L, "0.05"},
-    TextCase{0.0001L, "0.0001"},
-    TextCase{-2.5L, "-2.5"},
-    TextCase{999999999999999.9L, "1E15"},
-    TextCase{9.9999999999999999L, "10"},
-    TextCase{0.00099999999999999999L, "0.001"},
-    TextCase{1e300L, "1E300"},
-    TextCase{1e-300L, "1E-300"},
-    TextCase{179.99283802759790L, "179.992838027598"},
+    TextCase{1e15, "1E15"},
+    TextCase{1e14, "100000000000000"},
+    TextCase{Extended(std::int64_t{123456789012345678}), "1.23456789012346E17"},
+    TextCase{PowerOfTen(-5), "1E-5"},
+    TextCase{Extended(15.0) * PowerOfTen(-8), "1.5E-7"},
+    TextCase{0.5, "0.5"},
+    TextCase{Extended(5.0) * PowerOfTen(-2), "0.05"},
+    TextCase{PowerOfTen(-4), "0.0001"},
+    TextCase{-2.5, "-2.5"},
+    TextCase{999999999999999.9, "1E15"},
+    TextCase{Below(10.0), "10"},
+    TextCase{Below(PowerOfTen(-3)), "0.001"},
+    TextCase{PowerOfTen(300), "1E300"},
+    TextCase{PowerOfTen(-300), "1E-300"},
+    TextCase{179.99283802759790, "179.992838027598"},
     TextCase{std::numeric_limits<double>::max(), "1.79769313486232E308"},
     TextCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
-    TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932"},
-    TextCase{std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"}));
+    TextCase{Extended::FromScaled(~std::uint64_t{0}, 16320), "1.18973149535723E4932"},
+    TextCase{Extended::FromScaled(1, -16445), "3.64519953188247E-4951"}));
 // clang-format on
 
 TEST(GeneralNumberText, UsesTheGivenDecimalSeparator) {
   EXPECT_EQ(GeneralNumberText(1414.2135623730951, ','), "1414,2135623731");
-  EXPECT_EQ(GeneralNumberText(1.5e-7L, ','), "1,5E-7");
-  EXPECT_EQ(GeneralNumberText(0.05L, ','), "0,05");
+  EXPECT_EQ(GeneralNumberText(1.5e-7, ','), "1,5E-7");
+  EXPECT_EQ(GeneralNumberText(0.05, ','), "0,05");
 }
 
 TEST(DecimalText, WritesPlainDigits) {

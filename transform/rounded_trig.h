@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cmath>
+#include <optional>
+
+#include "extended.h"
+
+namespace velmaro {
+
+enum class TrigFunction { kSine, kCosine, kArctangent };
+
+/// sin(x) and cos(x) from the platform library, each known to lie within
+/// 1 ulp of the exact value at 64 bits; nothing where no such routine
+/// exists. Each platform has its own file.
+struct SineCosine {
+  Extended sine;
+  Extended cosine;
+};
+std::optional<SineCosine> LibrarySineCosine(double x);
+/// atan(x) likewise.
+std::optional<Extended> LibraryArctangent(double x);
+
+/// f(x) rounded correctly to 64 bits (to nearest, ties to even), for a
+/// finite x; the build chooses the file that computes it.
+Extended CorrectlyRoundedValue(TrigFunction f, double x);
+
+/// use(f(x) rounded correctly to 64 bits), for a `use` that does not
+/// decrease as its argument grows, given the library's value of f(x) if
+/// any. The library's value serves when `use` cannot tell it from the
+/// correctly rounded one.
+template <typename Use>
+double UseCorrectlyRounded(TrigFunction f, double x, std::optional<Extended> library, Use use) {
+  if (library) {
+    if (*library == 0.0) return use(*library);  // sin(+-0) and atan(+-0) alone, exactly
+    // The library's value is within 1 ulp of the exact one, and the correctly
+    // rounded value within half an ulp of that: within 1.5 ulps of the
+    // library's. |value| x 2^-61 is 4 to 8 ulps: when `use` gives the same at
+    // that distance below and above, it gives it for every value between,
+    // the correctly rounded one included.
+    const Extended window = Abs(*library) * 0x1p-61;
+    const double low = use(*library - window);
+    if (low == use(*library + window)) return low;
+  }
+  return use(CorrectlyRoundedValue(f, x));
+}
+
+/// use(atan(x) rounded correctly to 64 bits), as above.
+template <typename Use>
+double UseArctangent(double x, Use use) {
+  if (std::isnan(x)) return use(x);
+  return UseCorrectlyRounded(TrigFunction::kArctangent, x, LibraryArctangent(x), use);
+}
+
+/// use(sin(x)) and use(cos(x)), each rounded correctly to 64 bits, as
+/// above, for a finite x.
+struct SineCosineUses {
+  double sine;
+  double cosine;
+};
+template <typename Use>
+SineCosineUses UseSineAndCosine(double x, Use use) {
+  const std::optional<SineCosine> library = LibrarySineCosine(x);
+  const auto part = [&library](Extended SineCosine::*member) {
+    return library ? std::optional<Extended>((*library).*member) : std::nullopt;
+  };
+  return {UseCorrectlyRounded(TrigFunction::kSine, x, part(&SineCosine::sine), use),
+          UseCorrectlyRounded(TrigFunction::kCosine, x, part(&SineCosine::cosine), use)};
+}
+
+}  // namespace velmaro
