@@ -168,13 +168,15 @@ void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
 void TForm1::Button4Click(QObject* /*Sender*/) {
   if (!OpenDialog1->Execute()) return;
   if (!SaveDialog1->Execute()) return;
+  // The drawings of the run before go first: a big board's are not held
+  // twice.
+  BoardView1->Clear();
   if (CheckBox2->isChecked()) {
     RotateIntoBoardView();
   } else {
     // Without the view the run reads no drawing and none is kept: a big
     // board costs no memory. The view, checked later, shows no run until
     // the next one.
-    BoardView1->Clear();
     RotateFiles(velmaro::SystemFileSystem());
   }
   // RotateRun returns only when the output is complete under its name.
@@ -221,7 +223,6 @@ void TForm1::ShowInputAlone(double centre_x, double centre_y) {
   } catch (const velmaro::EInOutError&) {
     // An input that cannot be read has no picture; the run's failure,
     // shown next, says why.
-    BoardView1->Clear();
     return;
   }
   BoardView1->ShowRun({std::move(input), std::nullopt, centre_x, centre_y});
