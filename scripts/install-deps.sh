@@ -12,15 +12,11 @@ set -euo pipefail
 build_packages=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev
-<<<<<<< HEAD
+  libcairo2-dev zlib1g-dev fonts-dejavu-core
   libcli11-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-=======
-  libcairo2-dev zlib1g-dev fonts-dejavu-core
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
->>>>>>> picture
   clang libclang-rt-14-dev llvm
   locales time
   dpkg-dev appstream groff-base man-db
