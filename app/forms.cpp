@@ -35,8 +35,16 @@ TForm::TForm() : decimal_separator_(ReadDecimalSeparator()) {}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   move(left, top);  // the frame's top left corner
-  resize(width, height);
-  outer_size_ = QSize(width, height);
+  SetOuterSize(QSize(width, height));
+}
+
+void TForm::SetOuterSize(QSize size) {
+  if (isVisible()) {
+    resize(size - (frameGeometry().size() - this->size()));
+  } else {
+    resize(size);
+    outer_size_ = size;
+  }
 }
 
 void TForm::showEvent(QShowEvent* event) {

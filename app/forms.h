@@ -47,6 +47,9 @@ class TForm : public QWidget {
   /// Places the window; `width` and `height` are its outer size, frame
   /// included, which it takes once the frame is known, when first shown.
   void SetBounds(int left, int top, int width, int height);
+  /// Sizes the window, frame included, keeping its top left corner; before
+  /// the window is shown, when it is shown.
+  void SetOuterSize(QSize size);
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -5,13 +5,24 @@
 #include <algorithm>
 #include <array>
 
+#include "board_capture.h"
+#include "board_drawing.h"
 #include "file_system.h"
+#include "in_out_error.h"
+#include "numbers.h"
 #include "point_transform.h"
 #include "rotate_run.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+constexpr QSize kStoredSize(696, 510);
+// The board view stands right of the memo; the window widens by it and a
+// margin like the memo's.
+constexpr QRect kBoardViewPlace(656, 8, 448, 448);
+constexpr QSize kSizeWithBoardView(kStoredSize.width() + kBoardViewPlace.width() + 16,
+                                   kStoredSize.height());
 
 template <class Control>
 Control* Place(Control* control, int left, int top, int width, int height) {
@@ -83,7 +94,7 @@ class MemoBatch : public velmaro::LogSink {
 
 TForm1::TForm1() {
   setWindowTitle(QStringLiteral("Protel Autotrax Velmaro"));
-  SetBounds(192, 114, 696, 510);
+  SetBounds(192, 114, kStoredSize.width(), kStoredSize.height());
   // Where "MS Sans Serif" is missing, font matching picks the nearest family.
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
@@ -110,15 +121,21 @@ TForm1::TForm1() {
   OpenDialog1->Filter = QStringLiteral("PCB files|*.pcb|All files|*.*");
   CheckBox1 = Place(new TCheckBox(QStringLiteral("Whole board"), this), 48, 360, 97, 17);
   CheckBox1->resize(std::max(97, CheckBox1->sizeHint().width()), 17);
+  CheckBox2 = Place(new TCheckBox(QStringLiteral("Show board"), this), 48, 384, 97, 17);
+  CheckBox2->resize(std::max(97, CheckBox2->sizeHint().width()), 17);
+  BoardView1 = new BoardView(this);
+  BoardView1->setGeometry(kBoardViewPlace);
+  BoardView1->hide();
 
-  const std::array<QWidget*, 9> tab_order{Memo1, Edit1,   Edit2,   Edit3,    Edit4,
-                                          Edit5, Button3, Button4, CheckBox1};
+  const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
+                                           Edit5, Button3, Button4, CheckBox1, CheckBox2};
   for (std::size_t i = 0; i + 1 < tab_order.size(); ++i) {
     setTabOrder(tab_order[i], tab_order[i + 1]);
   }
 
   BindClick(Button3, this, &TForm1::Button3Click);
   BindClick(Button4, this, &TForm1::Button4Click);
+  connect(CheckBox2, &TCheckBox::toggled, this, &TForm1::ShowBoard);
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
@@ -151,18 +168,64 @@ void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
 void TForm1::Button4Click(QObject* /*Sender*/) {
   if (!OpenDialog1->Execute()) return;
   if (!SaveDialog1->Execute()) return;
-  {
-    // The log reaches the memo when the run ends, however it ends: after a
-    // failure the lines of the points turned before it stay.
-    FieldParameters parameters(*this);
-    MemoBatch log(*Memo1);
-    velmaro::RotateRun(
-        velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName), ToPath(SaveDialog1->FileName),
-        {parameters, log, DecimalSeparator()},
-        CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
+  // The drawings of the run before go first: a big board's are not held
+  // twice.
+  BoardView1->Clear();
+  if (CheckBox2->isChecked()) {
+    RotateIntoBoardView();
+  } else {
+    // Without the view the run reads no drawing and none is kept: a big
+    // board costs no memory. The view, checked later, shows no run until
+    // the next one.
+    RotateFiles(velmaro::SystemFileSystem());
   }
   // RotateRun returns only when the output is complete under its name.
   ShowMessage(QStringLiteral("done"));
+}
+
+void TForm1::ShowBoard(bool shown) {
+  BoardView1->setVisible(shown);
+  SetOuterSize(shown ? kSizeWithBoardView : kStoredSize);
+}
+
+void TForm1::RotateFiles(velmaro::FileSystem& fs) {
+  // The log reaches the memo when the run ends, however it ends: after a
+  // failure the lines of the points turned before it stay.
+  FieldParameters parameters(*this);
+  MemoBatch log(*Memo1);
+  velmaro::RotateRun(
+      fs, ToPath(OpenDialog1->FileName), ToPath(SaveDialog1->FileName),
+      {parameters, log, DecimalSeparator()},
+      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
+}
+
+void TForm1::RotateIntoBoardView() {
+  // The centre as the run reads it: the fields cannot change while it runs.
+  const double centre_x = velmaro::IntegerReading(ToBytes(Edit4->text()));
+  const double centre_y = velmaro::IntegerReading(ToBytes(Edit5->text()));
+  // The capture only watches the bytes going through: the output and the
+  // log are those of a run without it.
+  velmaro::BoardCapture capture(velmaro::SystemFileSystem());
+  try {
+    RotateFiles(capture);
+  } catch (...) {
+    ShowInputAlone(centre_x, centre_y);
+    throw;  // on to the error box
+  }
+  BoardView1->ShowRun({capture.before().Finish(), capture.after().Finish(), centre_x, centre_y});
+}
+
+void TForm1::ShowInputAlone(double centre_x, double centre_y) {
+  // A failed run may have stopped reading early: the input is read whole.
+  velmaro::BoardDrawing input;
+  try {
+    input = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName));
+  } catch (const velmaro::EInOutError&) {
+    // An input that cannot be read has no picture; the run's failure,
+    // shown next, says why.
+    return;
+  }
+  BoardView1->ShowRun({std::move(input), std::nullopt, centre_x, centre_y});
 }
 
 void TForm1::AdjustPoint(QObject* /*Sender*/, std::string& X, std::string& Y) {

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "board_view.h"
+#include "file_system.h"
 #include "forms.h"
 #include "text_file.h"
 #include "tokens.h"
 
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
-/// with "Clear", and the two file dialogs of the rotate run.
+/// with "Clear", the two file dialogs of the rotate run, and the board view
+/// of the last run at its right when "Show board" is checked.
 class TForm1 : public TForm {
   Q_OBJECT
 
@@ -30,6 +33,8 @@ class TForm1 : public TForm {
   TButton* Button4;
   TOpenDialog* OpenDialog1;
   TCheckBox* CheckBox1;  // "Whole board": pads, arcs, texts and fills turn too
+  TCheckBox* CheckBox2;  // "Show board": the board view of the last run
+  BoardView* BoardView1;
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.
@@ -40,10 +45,19 @@ class TForm1 : public TForm {
   void ParseLine(QObject* Sender, velmaro::InputTextFile& F, velmaro::TokenCount& TokenCount,
                  velmaro::Tokens& Tokens);
   /// "Rotate": turns and shifts a board chosen in OpenDialog1 into a file
-  /// chosen in SaveDialog1, then says "done".
+  /// chosen in SaveDialog1, shows the run in the board view when "Show
+  /// board" is checked, then says "done".
   void Button4Click(QObject* Sender);
+  /// "Show board": widens the window by the board view, or takes it back to
+  /// its stored size.
+  void ShowBoard(bool shown);
   /// Turns and shifts one point by the fields' current texts and logs it.
   void AdjustPoint(QObject* Sender, std::string& X, std::string& Y);
+
+ private:
+  void RotateFiles(velmaro::FileSystem& fs);
+  void RotateIntoBoardView();
+  void ShowInputAlone(double centre_x, double centre_y);
 };
 
 /// The one window of the tool, set at start-up.

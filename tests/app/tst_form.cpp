@@ -55,6 +55,7 @@ class FormTest : public QObject {
     QTest::newRow("Button3") << "Button3" << QRect(424, 424, 75, 25) << "Clear";
     QTest::newRow("Button4") << "Button4" << QRect(48, 144, 75, 25)  << "Rotate";
     QTest::newRow("CheckBox1") << "CheckBox1" << QRect(48, 360, 97, 17) << "Whole board";
+    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(48, 384, 97, 17) << "Show board";
     // clang-format on
   }
   void placesEveryControlWithItsText() {
@@ -79,12 +80,12 @@ class FormTest : public QObject {
     }
   }
 
-  void tabVisitsMemoFieldsClearRotateInTurn() {
+  void tabVisitsMemoFieldsClearRotateAndTheCheckBoxesInTurn() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     form_->Memo1->setFocus();
-    const std::vector<QWidget*> expected{form_->Edit1,   form_->Edit2,     form_->Edit3,
-                                         form_->Edit4,   form_->Edit5,     form_->Button3,
-                                         form_->Button4, form_->CheckBox1, form_->Memo1};
+    const std::vector<QWidget*> expected{
+        form_->Edit1,   form_->Edit2,   form_->Edit3,     form_->Edit4,     form_->Edit5,
+        form_->Button3, form_->Button4, form_->CheckBox1, form_->CheckBox2, form_->Memo1};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -95,12 +96,19 @@ class FormTest : public QObject {
     }
   }
 
-  void wholeBoardStartsUncheckedAndTogglesWithSpace() {
-    QVERIFY(!form_->CheckBox1->isChecked());
+  void theCheckBoxesStartUncheckedAndToggleWithSpace_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Whole board") << "CheckBox1";
+    QTest::newRow("Show board") << "CheckBox2";
+  }
+  void theCheckBoxesStartUncheckedAndToggleWithSpace() {
+    QFETCH(QString, control);
+    auto* box = qobject_cast<QCheckBox*>(Control(control));
+    QVERIFY(!box->isChecked());
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->CheckBox1->setFocus();
-    QTest::keyClick(form_->CheckBox1, Qt::Key_Space);
-    QVERIFY(form_->CheckBox1->isChecked());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(box->isChecked());
   }
 
   void memoTakesTypingAndWrapsWithoutScrollBars() {
@@ -180,11 +188,14 @@ class FormTest : public QObject {
  private:
   QWidget* Control(const QString& name) const {
     const std::map<QString, QWidget*> controls{
-        {"Label1", form_->Label1},   {"Label2", form_->Label2},      {"Label3", form_->Label3},
-        {"Label4", form_->Label4},   {"Label5", form_->Label5},      {"Memo1", form_->Memo1},
-        {"Edit1", form_->Edit1},     {"Edit2", form_->Edit2},        {"Edit3", form_->Edit3},
-        {"Edit4", form_->Edit4},     {"Edit5", form_->Edit5},        {"Button3", form_->Button3},
-        {"Button4", form_->Button4}, {"CheckBox1", form_->CheckBox1}};
+        {"Label1", form_->Label1},      {"Label2", form_->Label2},
+        {"Label3", form_->Label3},      {"Label4", form_->Label4},
+        {"Label5", form_->Label5},      {"Memo1", form_->Memo1},
+        {"Edit1", form_->Edit1},        {"Edit2", form_->Edit2},
+        {"Edit3", form_->Edit3},        {"Edit4", form_->Edit4},
+        {"Edit5", form_->Edit5},        {"Button3", form_->Button3},
+        {"Button4", form_->Button4},    {"CheckBox1", form_->CheckBox1},
+        {"CheckBox2", form_->CheckBox2}};
     return controls.at(name);
   }
 

@@ -1,0 +1,157 @@
+#include "board_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "cairo_check.h"
+#include "forms.h"
+#include "layer_colours.h"
+
+namespace {
+
+// One notch of the wheel zooms by this factor.
+constexpr double kWheelNotchZoom = 1.25;
+constexpr double kWheelNotch = 120;  // Qt's angle delta of one notch
+// cairo's coordinates break beyond about 8 million pixels: at these bounds
+// the picture, fitted to a view of a few hundred pixels, stays far below.
+constexpr double kLeastZoom = 0.25;
+constexpr double kMostZoom = 2000;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+/// The picture drawn by the one renderer into an image that Qt paints as it
+/// is: both hold premultiplied native-endian ARGB.
+QImage PictureImage(const velmaro::TurnPicture& picture, const velmaro::PictureView& view) {
+  QImage image(view.width, view.height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) throw std::bad_alloc();
+  const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                          image.height(), static_cast<int>(image.bytesPerLine())));
+  velmaro::CheckCairo(cairo_surface_status(surface.get()));
+  const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  velmaro::DrawPicture(cr.get(), picture, view);
+  cairo_surface_flush(surface.get());
+  return image;
+}
+
+QColor BackgroundColour() {
+  return QColor::fromRgbF(static_cast<float>(velmaro::kBackground.red),
+                          static_cast<float>(velmaro::kBackground.green),
+                          static_cast<float>(velmaro::kBackground.blue));
+}
+
+}  // namespace
+
+BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} {
+  // The view is looked at with the mouse; the window's tab order stays.
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BoardView::ShowRun(RunBoards run) {
+  run_ = std::move(run);
+  view_ = velmaro::PictureView{width(), height()};
+  Render();
+}
+
+void BoardView::Clear() {
+  run_.reset();
+  Render();
+}
+
+std::optional<cairo_matrix_t> BoardView::Matrix() const {
+  if (!run_) return std::nullopt;
+  return velmaro::ViewMatrix(Picture(), view_);
+}
+
+velmaro::TurnPicture BoardView::Picture() const {
+  return {&run_->before, run_->after ? &*run_->after : nullptr, run_->centre_x, run_->centre_y};
+}
+
+void BoardView::Render() {
+  image_ = run_ && !size().isEmpty() ? PictureImage(Picture(), view_) : QImage();
+  update();
+}
+
+void BoardView::ChangeView(velmaro::PictureView view) {
+  view.zoom = std::clamp(view.zoom, kLeastZoom, kMostZoom);
+  // The picture may leave the view, but not by more than its own size.
+  const double reach = (view.zoom + 1) * std::max(view.width, view.height);
+  view.pan_x = std::clamp(view.pan_x, -reach, reach);
+  view.pan_y = std::clamp(view.pan_y, -reach, reach);
+  view_ = view;
+  Render();
+}
+
+velmaro::PictureView BoardView::ZoomedAbout(QPointF pointer, double factor) const {
+  const velmaro::TurnPicture picture = Picture();
+  cairo_matrix_t to_board = velmaro::ViewMatrix(picture, view_);
+  velmaro::CheckCairo(cairo_matrix_invert(&to_board));
+  double x = pointer.x();
+  double y = pointer.y();
+  cairo_matrix_transform_point(&to_board, &x, &y);  // the board point under the pointer
+  velmaro::PictureView zoomed = view_;
+  zoomed.zoom = std::clamp(view_.zoom * factor, kLeastZoom, kMostZoom);
+  const cairo_matrix_t to_view = velmaro::ViewMatrix(picture, zoomed);
+  cairo_matrix_transform_point(&to_view, &x, &y);
+  // The pan moves the picture by pixels: it takes the point back under the
+  // pointer.
+  zoomed.pan_x += pointer.x() - x;
+  zoomed.pan_y += pointer.y() - y;
+  return zoomed;
+}
+
+void BoardView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  if (image_.isNull()) {
+    painter.fillRect(rect(), BackgroundColour());
+  } else {
+    painter.drawImage(0, 0, image_);
+  }
+}
+
+void BoardView::resizeEvent(QResizeEvent* event) {
+  view_.width = event->size().width();
+  view_.height = event->size().height();
+  Application::HandleEvent([this] { Render(); });
+}
+
+void BoardView::wheelEvent(QWheelEvent* event) {
+  if (!run_) return;
+  const double notches = event->angleDelta().y() / kWheelNotch;
+  Application::HandleEvent(
+      [&] { ChangeView(ZoomedAbout(event->position(), std::pow(kWheelNotchZoom, notches))); });
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) drag_from_ = event->position();
+}
+
+void BoardView::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_from_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPointF by = event->position() - *drag_from_;
+  drag_from_ = event->position();
+  if (!run_) return;
+  velmaro::PictureView panned = view_;
+  panned.pan_x += by.x();
+  panned.pan_y += by.y();
+  Application::HandleEvent([&] { ChangeView(panned); });
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) drag_from_.reset();
+}
+
+void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !run_) return;
+  Application::HandleEvent([this] { ChangeView(velmaro::PictureView{width(), height()}); });
+}

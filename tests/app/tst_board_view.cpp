@@ -1,0 +1,290 @@
+// "Show board": the window widens by the board view and takes its stored
+// size again; the view shows the last run as the picture library draws it,
+// and the mouse zooms it about the pointer, pans it and fits it again.
+
+#include <cairo.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+#include <memory>
+
+#include "board_drawing.h"
+#include "layer_colours.h"
+#include "modal_script.h"
+#include "test_files.h"
+#include "turn_picture.h"
+#include "unit1.h"
+
+namespace {
+
+// A wide top copper track; the fields turn it by 90 degrees about (2500, 1800)
+// onto x = 2300, from y = 1300 to 2300.
+const QByteArray kBoard =
+    "PCB FILE 4\r\n"
+    "FT\r\n"
+    "2000 2000 3000 2000 100 1\r\n";
+// The track turns, then the via's coordinate overflows.
+const QByteArray kOverflowingBoard =
+    "PCB FILE 4\r\n"
+    "FT\r\n"
+    "2000 2000 3000 2000 100 1\r\n"
+    "FV\r\n"
+    "1e400 0 50 25\r\n";
+const QPointF kTrackMiddle(2500, 2000);
+const QPointF kTurnedTrackMiddle(2300, 1800);
+
+enum class Shown { kRun, kInputAlone, kNothing };
+
+/// The picture as the picture library draws it into an image of `size`.
+QImage LibraryPicture(const velmaro::TurnPicture& picture, QSize size) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width(), size.height());
+  cairo_t* cr = cairo_create(surface);
+  velmaro::DrawPicture(cr, picture, {size.width(), size.height()});
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const QImage image =
+      QImage(cairo_image_surface_get_data(surface), size.width(), size.height(),
+             cairo_image_surface_get_stride(surface), QImage::Format_ARGB32_Premultiplied)
+          .copy();
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+QImage Grab(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool IsUniformAndDark(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    }
+  }
+  return qGray(image.pixel(0, 0)) < 40;
+}
+
+QPointF Apply(const cairo_matrix_t& matrix, QPointF point) {
+  double x = point.x();
+  double y = point.y();
+  cairo_matrix_transform_point(&matrix, &x, &y);
+  return {x, y};
+}
+
+QPointF ApplyInverse(cairo_matrix_t matrix, QPointF point) {
+  cairo_matrix_invert(&matrix);
+  return Apply(matrix, point);
+}
+
+bool IsNear(QPointF a, QPointF b) {
+  return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+}
+
+QColor ColourOf(const velmaro::Colour& colour) {
+  return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                          static_cast<float>(colour.blue));
+}
+
+bool IsNear(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+         std::abs(a.blue() - b.blue()) <= 1;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class BoardViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    board_ = folder_.filePath("board.pcb");
+    output_ = folder_.filePath("turned.pcb");
+    WriteFile(board_, kBoard);
+    QFile::remove(output_);
+    form_ = std::make_unique<TForm1>();
+    form_->Edit4->setText("2500");
+    form_->Edit5->setText("1800");
+    view_ = form_->BoardView1;
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void showBoardWidensTheWindowByTheViewAndUncheckedRestoresTheStoredSize() {
+    const QRect stored(192, 114, 696, 510);
+    QVERIFY(!view_->isVisible());
+    for (int round = 0; round < 2; ++round) {
+      QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+      QVERIFY(view_->isVisible());
+      QVERIFY(view_->width() >= 400 && view_->height() >= 400);
+      QVERIFY(view_->x() > form_->Memo1->geometry().right());
+      QVERIFY(form_->rect().contains(view_->geometry()));
+      QCOMPARE(form_->frameGeometry().topLeft(), stored.topLeft());
+      QCOMPARE(form_->frameGeometry().height(), stored.height());
+      QVERIFY(form_->frameGeometry().width() >= stored.width() + view_->width());
+      QVERIFY(IsUniformAndDark(Grab(view_)));  // no run yet
+
+      QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+      QVERIFY(!view_->isVisible());
+      QCOMPARE(form_->frameGeometry(), stored);
+    }
+  }
+
+  void showsTheLastRunAsThePictureLibraryDrawsIt_data() {
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<Shown>("shown");
+    // clang-format off
+    QTest::newRow("turned")      << kBoard            << "board.pcb"   << Shown::kRun;
+    QTest::newRow("overflow")    << kOverflowingBoard << "board.pcb"   << Shown::kInputAlone;
+    QTest::newRow("input missing") << kBoard          << "missing.pcb" << Shown::kNothing;
+    // clang-format on
+  }
+  void showsTheLastRunAsThePictureLibraryDrawsIt() {
+    QFETCH(QByteArray, board);
+    QFETCH(QString, input);
+    QFETCH(Shown, shown);
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    form_->Edit3->setText("45");
+    Rotate(board_, output_);  // a different picture before
+    QVERIFY(!IsUniformAndDark(Grab(view_)));
+
+    WriteFile(board_, board);
+    QFile::remove(output_);
+    form_->Edit3->setText("90");
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    const QStringList seen = Rotate(folder_.filePath(input), output_);
+    const QStringList log = MemoLines(*form_);
+    const QByteArray output = ReadFile(output_);
+
+    const QImage picture = Grab(view_);
+    if (shown == Shown::kNothing) {
+      QVERIFY(IsUniformAndDark(picture));
+      QVERIFY(!view_->Matrix());
+    } else {
+      const velmaro::BoardDrawing before =
+          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(board_));
+      std::optional<velmaro::BoardDrawing> after;
+      if (shown == Shown::kRun) {
+        after = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output_));
+      }
+      QCOMPARE(picture,
+               LibraryPicture({&before, after ? &*after : nullptr, 2500, 1800}, view_->size()));
+      // The output's copper where the turn put it, or else the input's.
+      const QPointF copper = Apply(*view_->Matrix(), after ? kTurnedTrackMiddle : kTrackMiddle);
+      QVERIFY(IsNear(picture.pixelColor(copper.toPoint()),
+                     ColourOf(velmaro::LayerColour(velmaro::Layer::kTopCopper))));
+    }
+
+    // The view only watches: without it the run shows the same box after
+    // the two file dialogs, logs the same lines and writes the same bytes.
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QFile::remove(output_);
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QCOMPARE(Rotate(folder_.filePath(input), output_).mid(2), seen.mid(2));
+    QCOMPARE(MemoLines(*form_), log);
+    QCOMPARE(ReadFile(output_), output);
+  }
+
+  void aCancelKeepsThePictureAndARunWithoutTheViewDropsIt() {
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    Rotate(board_, output_);
+    const QImage picture = Grab(view_);
+    QVERIFY(!IsUniformAndDark(picture));
+
+    for (const std::vector<ModalScript::Step>& steps :
+         {std::vector<ModalScript::Step>{CancelDialog()},
+          std::vector<ModalScript::Step>{TypeFileName(output_), CancelDialog()}}) {
+      ModalScript script(steps);
+      script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+      QCOMPARE(Grab(view_), picture);
+    }
+
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    Rotate(board_, output_);
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QVERIFY(IsUniformAndDark(Grab(view_)));
+  }
+
+  void theWheelZoomsAboutThePointerWithinItsBounds_data() {
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<double>("zoom");
+    // clang-format off
+    QTest::newRow("one notch in")   << 1   << 1.25;
+    QTest::newRow("one notch out")  << -1  << 0.8;
+    QTest::newRow("far in")         << 60  << 2000.0;
+    QTest::newRow("far out")        << -20 << 0.25;
+    // clang-format on
+  }
+  void theWheelZoomsAboutThePointerWithinItsBounds() {
+    QFETCH(int, notches);
+    QFETCH(double, zoom);
+    ShowARun();
+    const cairo_matrix_t fitted = *view_->Matrix();
+    const QImage fitted_picture = Grab(view_);
+    const QPointF pointer(120, 310);
+    const QPointF board_point = ApplyInverse(fitted, pointer);
+
+    for (int i = 0; i < std::abs(notches); ++i) {
+      QWheelEvent wheel(pointer, view_->mapToGlobal(pointer), QPoint(),
+                        QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view_, &wheel);
+      QVERIFY(IsNear(Apply(*view_->Matrix(), board_point), pointer));
+    }
+    QVERIFY(qFuzzyCompare(view_->Matrix()->xx / fitted.xx, zoom));
+    QVERIFY(Grab(view_) != fitted_picture);
+  }
+
+  void aDragPansAndADoubleClickFitsAgain() {
+    ShowARun();
+    const cairo_matrix_t fitted = *view_->Matrix();
+    const QImage fitted_picture = Grab(view_);
+
+    QTest::mousePress(view_, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view_, QPoint(130, 80));
+    QTest::mouseMove(view_, QPoint(160, 150));
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, QPoint(160, 150));
+    QTest::mouseMove(view_, QPoint(10, 10));  // no button: no pan
+    const cairo_matrix_t panned = *view_->Matrix();
+    QCOMPARE(panned.xx, fitted.xx);
+    QCOMPARE(panned.x0 - fitted.x0, 60.0);
+    QCOMPARE(panned.y0 - fitted.y0, 50.0);
+    QVERIFY(Grab(view_) != fitted_picture);
+
+    QTest::mouseDClick(view_, Qt::LeftButton, {}, QPoint(200, 200));
+    QCOMPARE(view_->Matrix()->x0, fitted.x0);
+    QCOMPARE(view_->Matrix()->y0, fitted.y0);
+    QCOMPARE(Grab(view_), fitted_picture);
+  }
+
+ private:
+  /// A whole rotate run of `input` into `output`, answering "done" or the
+  /// error box; gives what the dialogs and boxes showed.
+  QStringList Rotate(const QString& input, const QString& output) {
+    ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    return script.Seen();
+  }
+
+  void ShowARun() {
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    Rotate(board_, output_);
+    QVERIFY(view_->Matrix());
+  }
+
+  QTemporaryDir folder_;
+  QString board_;
+  QString output_;
+  std::unique_ptr<TForm1> form_;
+  BoardView* view_ = nullptr;
+};
+
+QTEST_MAIN(BoardViewTest)
+#include "tst_board_view.moc"
