@@ -47,7 +47,7 @@ std::string SourceBoard() {
 /// the drawing, not the disk.
 class NoSyncFileSystem : public velmaro::FileSystem {
  public:
-  int Fsync(int) override { return 0; }
+  int Fsync(velmaro::FileHandle) override { return 0; }
 };
 
 class NoLog : public velmaro::LogSink {

@@ -271,7 +271,7 @@ BENCHMARK(BM_LogTexts_BoardPoints);
 /// The real file system, with or without making the output durable.
 class NoSyncFileSystem : public velmaro::FileSystem {
  public:
-  int Fsync(int) override { return 0; }
+  int Fsync(velmaro::FileHandle) override { return 0; }
 };
 
 /// The whole rotate run over the board, from a file in the temporary folder

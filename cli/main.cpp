@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "failure_message.h"
 #include "in_out_error.h"
 #include "numbers.h"
+#include "platform.h"
 #include "point_transform.h"
 #include "rotate_run.h"
 #include "turn_picture.h"
@@ -43,7 +43,7 @@ class StreamLog : public velmaro::LogSink {
 
  private:
   [[noreturn]] void Fail() {
-    throw velmaro::EInOutError(velmaro::InOutErrorCode(errno),
+    throw velmaro::EInOutError(velmaro_cli::LastStreamErrorCode(),
                                stream_ == stdout ? kStandardOutput : "standard error");
   }
 
@@ -106,9 +106,10 @@ char LocaleDecimalSeparator() {
 /// option alone and would read the next argument as its text; what is meant
 /// is the empty text.
 std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> given = velmaro_cli::Utf8Arguments(argc, argv);
   std::vector<std::string> arguments;
-  for (int i = argc - 1; i > 0; --i) {  // CLI11 wants them last to first
-    std::string argument = argv[i];
+  for (auto it = given.rbegin(); it != given.rend(); ++it) {  // CLI11 wants them last to first
+    std::string argument = std::move(*it);
     if (argument.starts_with("--") && argument.ends_with('=') &&
         argument.find('=') == argument.size() - 1) {
       arguments.emplace_back();
@@ -158,6 +159,7 @@ void WriteTurnPicture(velmaro::BoardCapture& capture, const velmaro::ParameterTe
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmaro_cli::PrepareStandardStreams();
   CLI::App app{"Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it.",
                "velmaro-cli"};
   velmaro::ParameterTexts parameters;
@@ -198,9 +200,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A closed pipe on standard output is a write failure, not a kill that
-  // would leave the temporary output behind.
-  std::signal(SIGPIPE, SIG_IGN);
   StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
   velmaro::RunReport report;

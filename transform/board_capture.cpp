@@ -1,56 +1,53 @@
 #include "board_capture.h"
 
-#include <fcntl.h>
-
 #include <string_view>
 
 namespace velmaro {
 
-int BoardCapture::Open(const std::string& path, int flags, mode_t mode) {
-  const int fd = inner_.Open(path, flags, mode);
-  if (fd < 0) return fd;
-  const int access = flags & O_ACCMODE;
-  if (access == O_RDONLY) reading_.insert(fd);
-  if (access == O_WRONLY || access == O_RDWR) writing_.insert(fd);
-  return fd;
+int BoardCapture::Open(const std::string& path, OpenFor use, FileHandle& file) {
+  const int result = inner_.Open(path, use, file);
+  if (result < 0) return result;
+  if (use == OpenFor::kReading) reading_.insert(file);
+  if (use == OpenFor::kCreatingNew || use == OpenFor::kWritingDirectly) writing_.insert(file);
+  return result;
 }
 
-ssize_t BoardCapture::Read(int fd, void* buffer, std::size_t size) {
-  const ssize_t n = inner_.Read(fd, buffer, size);
-  if (n > 0 && reading_.contains(fd)) {
+std::ptrdiff_t BoardCapture::Read(FileHandle file, void* buffer, std::size_t size) {
+  const std::ptrdiff_t n = inner_.Read(file, buffer, size);
+  if (n > 0 && reading_.contains(file)) {
     before_.Feed(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(n)));
   }
   return n;
 }
 
-ssize_t BoardCapture::Write(int fd, const void* buffer, std::size_t size) {
-  const ssize_t n = inner_.Write(fd, buffer, size);
-  if (n > 0 && writing_.contains(fd)) {
+std::ptrdiff_t BoardCapture::Write(FileHandle file, const void* buffer, std::size_t size) {
+  const std::ptrdiff_t n = inner_.Write(file, buffer, size);
+  if (n > 0 && writing_.contains(file)) {
     after_.Feed(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(n)));
   }
   return n;
 }
 
-int BoardCapture::Close(int fd) {
-  // The number is free again once closed, whatever close reports.
-  reading_.erase(fd);
-  writing_.erase(fd);
-  return inner_.Close(fd);
+int BoardCapture::Close(FileHandle file) {
+  // The handle is free again once closed, whatever close reports.
+  reading_.erase(file);
+  writing_.erase(file);
+  return inner_.Close(file);
 }
 
-int BoardCapture::Fsync(int fd) {
-  return inner_.Fsync(fd);
+int BoardCapture::Fsync(FileHandle file) {
+  return inner_.Fsync(file);
 }
 
-int BoardCapture::Fstat(int fd, struct stat& info) {
-  return inner_.Fstat(fd, info);
+int BoardCapture::Fstat(FileHandle file, FileInfo& info) {
+  return inner_.Fstat(file, info);
 }
 
-int BoardCapture::Stat(const std::string& path, struct stat& info) {
+int BoardCapture::Stat(const std::string& path, FileInfo& info) {
   return inner_.Stat(path, info);
 }
 
-int BoardCapture::Lstat(const std::string& path, struct stat& info) {
+int BoardCapture::Lstat(const std::string& path, FileInfo& info) {
   return inner_.Lstat(path, info);
 }
 
@@ -58,12 +55,8 @@ int BoardCapture::ReadLink(const std::string& path, std::string& target) {
   return inner_.ReadLink(path, target);
 }
 
-int BoardCapture::Fchmod(int fd, mode_t mode) {
-  return inner_.Fchmod(fd, mode);
-}
-
-int BoardCapture::Flock(int fd, int operation) {
-  return inner_.Flock(fd, operation);
+int BoardCapture::SetPermissions(FileHandle file, std::uint32_t permissions) {
+  return inner_.SetPermissions(file, permissions);
 }
 
 int BoardCapture::Rename(const std::string& from, const std::string& to) {

@@ -1,38 +1,68 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velmaro {
 
-/// The operating system as the text files see it: a thin layer over the POSIX
-/// calls, so that tests can make any one of them fail. Every call returns what
-/// the system call returns on success and -errno on failure.
+/// An open file as the system names it: a POSIX descriptor or a Win32 handle.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+/// The uses a text file opens a file for; each brings its own sharing rule.
+enum class OpenFor {
+  /// An existing file, to read. Others may read it meanwhile; a run that wants
+  /// to write it is refused with the sharing violation, and so is this open
+  /// while such a run holds the file.
+  kReading,
+  /// An existing device or pipe, written as it is.
+  kWritingDirectly,
+  /// An existing file that a new one is about to replace: it must be one we
+  /// may write, and while held nobody else's run may read or replace it.
+  kHolding,
+  /// A new file, to write; refused with `kNameExists` when the name is taken.
+  kCreatingNew,
+};
+
+enum class FileKind { kRegular, kFolder, kLink, kOther };
+
+struct FileInfo {
+  FileKind kind = FileKind::kOther;
+  /// The POSIX permission bits (07777); 0 where the system has none.
+  std::uint32_t permissions = 0;
+};
+
+/// The operating system as the text files see it: a thin layer over the
+/// system's calls (POSIX or Win32, chosen by the build), so that tests can
+/// make any one of them fail. Names are UTF-8. Every call returns what it
+/// gives on success (0, a count) and on failure the negated system error
+/// number: errno on POSIX, GetLastError() on Windows (see system_errors.h).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual int Open(const std::string& path, int flags, mode_t mode);
-  virtual ssize_t Read(int fd, void* buffer, std::size_t size);
-  virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
-  virtual int Close(int fd);
-  virtual int Fsync(int fd);
-  virtual int Fstat(int fd, struct stat& info);
-  virtual int Stat(const std::string& path, struct stat& info);
-  virtual int Lstat(const std::string& path, struct stat& info);
-  /// Reads a symbolic link's target into `target`; returns 0 or -errno.
+  virtual int Open(const std::string& path, OpenFor use, FileHandle& file);
+  virtual std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size);
+  virtual std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size);
+  virtual int Close(FileHandle file);
+  /// Makes what was written durable.
+  virtual int Fsync(FileHandle file);
+  virtual int Fstat(FileHandle file, FileInfo& info);
+  /// Follows symbolic links.
+  virtual int Stat(const std::string& path, FileInfo& info);
+  /// Tells a symbolic link itself as `FileKind::kLink`.
+  virtual int Lstat(const std::string& path, FileInfo& info);
+  /// Reads a symbolic link's target into `target`.
   virtual int ReadLink(const std::string& path, std::string& target);
-  virtual int Fchmod(int fd, mode_t mode);
-  /// flock(2): shared or exclusive, never waiting.
-  virtual int Flock(int fd, int operation);
+  virtual int SetPermissions(FileHandle file, std::uint32_t permissions);
+  /// Gives `from` the name `to`, replacing a file of that name in one step.
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
 };
 
-/// The real file system, shared by everything that has no other.
+/// The real file system, shared by everything that has no other. On Windows
+/// the names /dev/stdin and /dev/stdout stand for the standard handles.
 FileSystem& SystemFileSystem();
 
 }  // namespace velmaro

@@ -1,6 +1,5 @@
 #include "in_out_error.h"
 
-#include <cerrno>
 #include <utility>
 
 namespace velmaro {
@@ -31,36 +30,6 @@ EInOutError::EInOutError(int code, std::string file)
 
 void EInOutError::BelongsTo(const std::string& file) {
   if (file_.empty()) file_ = file;
-}
-
-int InOutErrorCode(int errno_value) {
-  switch (errno_value) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return 5;
-    case EWOULDBLOCK:
-      return kSharingViolation;
-    case EPIPE:
-      // errno's 32 would read as the sharing violation; a pipe whose reader
-      // has quit takes the number Windows gives a closed pipe.
-      return 109;
-    case EIO:
-      // errno's 5 would read as "File access denied"; a failing device keeps a
-      // number of its own.
-      return 1117;
-    default:
-      return errno_value;
-  }
 }
 
 }  // namespace velmaro

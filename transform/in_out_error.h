@@ -24,10 +24,6 @@ class EInOutError : public std::runtime_error {
 /// The message shown for an error code.
 std::string InOutErrorMessage(int code);
 
-/// Maps an errno value of a failed file operation to the error code that
-/// EInOutError carries (see README, "Error numbers").
-int InOutErrorCode(int errno_value);
-
 inline constexpr int kSharingViolation = 32;
 
 }  // namespace velmaro

@@ -1,16 +1,13 @@
 #include "text_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "byte_scan.h"
 #include "in_out_error.h"
+#include "system_errors.h"
 
 namespace velmaro {
 namespace {
@@ -19,39 +16,43 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kMaxLinkDepth = 40;
 
 std::string FolderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
+  // Names are UTF-8 whatever the system's own code page.
+  const std::u8string folder =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
+  return folder.empty() ? "." : std::string(folder.begin(), folder.end());
 }
 
 /// The error code for a failed call on `path`: a missing file is "File not
 /// found", a missing folder on its way "Invalid filename".
-[[noreturn]] void Fail(FileSystem& fs, const std::string& path, int negative_errno) {
-  if (negative_errno == -ENOENT) {
-    struct stat folder;
-    if (fs.Stat(FolderOf(path), folder) < 0 || !S_ISDIR(folder.st_mode)) throw EInOutError(3);
+[[noreturn]] void Fail(FileSystem& fs, const std::string& path, int negative_error) {
+  if (negative_error == -kNoSuchFile) {
+    FileInfo folder;
+    if (fs.Stat(FolderOf(path), folder) < 0 || folder.kind != FileKind::kFolder) {
+      throw EInOutError(3);
+    }
   }
-  throw EInOutError(InOutErrorCode(-negative_errno));
+  throw EInOutError(InOutErrorCode(-negative_error));
 }
 
-[[noreturn]] void Fail(int negative_errno) {
-  throw EInOutError(InOutErrorCode(-negative_errno));
+[[noreturn]] void Fail(int negative_error) {
+  throw EInOutError(InOutErrorCode(-negative_error));
 }
 
 /// The name that writing to `path` replaces: symbolic links are followed, so
 /// the link stays and its target gets the new content.
 std::string FollowLinks(FileSystem& fs, std::string path) {
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    struct stat info;
+    FileInfo info;
     int result = fs.Lstat(path, info);
-    if (result == -ENOENT) return path;
+    if (result == -kNoSuchFile) return path;
     if (result < 0) Fail(fs, path, result);
-    if (!S_ISLNK(info.st_mode)) return path;
+    if (info.kind != FileKind::kLink) return path;
     std::string target;
     result = fs.ReadLink(path, target);
     if (result < 0) Fail(fs, path, result);
     path = target.starts_with('/') ? target : FolderOf(path) + "/" + target;
   }
-  Fail(-ELOOP);
+  Fail(-kTooManyLinks);
 }
 
 /// Runs `step`; a failure in it names `file`.
@@ -81,29 +82,30 @@ InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
 }
 
 void InputTextFile::Open(const std::string& path) {
-  int fd = fs_.Open(path, O_RDONLY | O_NOCTTY, 0);
-  if (fd < 0) Fail(fs_, path, fd);
+  // A file being replaced by another run is not read half-way: the open is
+  // refused with the sharing violation.
+  FileHandle file;
+  int result = fs_.Open(path, OpenFor::kReading, file);
+  if (result < 0) Fail(fs_, path, result);
   try {
-    struct stat info;
-    int result = fs_.Fstat(fd, info);
+    FileInfo info;
+    result = fs_.Fstat(file, info);
     if (result < 0) Fail(result);
-    if (S_ISDIR(info.st_mode)) Fail(-EISDIR);
-    // A file being written by another run is not read half-way.
-    if (fs_.Flock(fd, LOCK_SH) == -EWOULDBLOCK) throw EInOutError(kSharingViolation);
+    if (info.kind == FileKind::kFolder) Fail(-kIsFolder);
   } catch (...) {
-    fs_.Close(fd);
+    fs_.Close(file);
     throw;
   }
-  fd_ = fd;
+  fd_ = file;
 }
 
 InputTextFile::~InputTextFile() {
-  if (fd_ >= 0) fs_.Close(fd_);
+  if (fd_ != kNoFile) fs_.Close(fd_);
 }
 
 bool InputTextFile::Fill() {
   if (exhausted_) return false;
-  ssize_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
+  std::ptrdiff_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
   if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
   position_ = 0;
   held_ = static_cast<std::size_t>(n);
@@ -148,9 +150,9 @@ std::string_view InputTextFile::ReadLine() {
 }
 
 void InputTextFile::Close() {
-  int fd = fd_;
-  fd_ = -1;
-  int result = fs_.Close(fd);
+  FileHandle file = fd_;
+  fd_ = kNoFile;
+  int result = fs_.Close(file);
   if (result < 0) ForFile(name_, [result] { Fail(result); });
 }
 
@@ -161,52 +163,52 @@ OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
 
 void OutputTextFile::Open(const std::string& path) {
   if (path.empty()) throw EInOutError(2);
-  struct stat info;
+  FileInfo info;
   int result = fs_.Stat(path, info);
-  if (result == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (result == 0 && info.kind == FileKind::kOther) {
     // A device or a pipe cannot be replaced: it gets every write as it comes.
     // It is opened by the name given, as the links of /dev/stdout to a pipe
     // lead to no name that could be opened.
-    int fd = fs_.Open(path, O_WRONLY | O_TRUNC | O_NOCTTY, 0);
-    if (fd < 0) Fail(fs_, path, fd);
-    fd_ = fd;
+    FileHandle file;
+    result = fs_.Open(path, OpenFor::kWritingDirectly, file);
+    if (result < 0) Fail(fs_, path, result);
+    fd_ = file;
     direct_ = true;
     return;
   }
 
   // stat has followed the links already: `info` is the target's.
-  if (result < 0 && result != -ENOENT) Fail(fs_, path, result);
+  if (result < 0 && result != -kNoSuchFile) Fail(fs_, path, result);
   const bool exists = result == 0;
-  if (exists && S_ISDIR(info.st_mode)) Fail(-EISDIR);
+  if (exists && info.kind == FileKind::kFolder) Fail(-kIsFolder);
   target_ = FollowLinks(fs_, path);
 
   if (exists) {
     // The replaced file must be one we may write, and one nobody is reading
-    // through a run of their own (the input of this very run included).
-    int fd = fs_.Open(target_, O_WRONLY | O_NOCTTY, 0);
-    if (fd < 0) Fail(fs_, target_, fd);
-    target_fd_ = fd;
-    if (fs_.Flock(target_fd_, LOCK_EX) == -EWOULDBLOCK) {
-      Discard();
-      throw EInOutError(kSharingViolation);
-    }
+    // through a run of their own (the input of this very run included): that
+    // open is refused with the sharing violation.
+    FileHandle file;
+    result = fs_.Open(target_, OpenFor::kHolding, file);
+    if (result < 0) Fail(fs_, target_, result);
+    target_fd_ = file;
   }
 
   const std::string folder = FolderOf(target_);
   for (;;) {
     std::string name = TemporaryName(folder);
-    int fd = fs_.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    if (fd == -EEXIST) continue;
-    if (fd < 0) {
+    FileHandle file;
+    result = fs_.Open(name, OpenFor::kCreatingNew, file);
+    if (result == -kNameExists) continue;
+    if (result < 0) {
       Discard();
-      Fail(fs_, name, fd);
+      Fail(fs_, name, result);
     }
-    fd_ = fd;
+    fd_ = file;
     temporary_ = std::move(name);
     break;
   }
   if (exists) {
-    result = fs_.Fchmod(fd_, info.st_mode & 07777);
+    result = fs_.SetPermissions(fd_, info.permissions);
     if (result < 0) {
       Discard();
       Fail(result);
@@ -250,10 +252,10 @@ void OutputTextFile::Flush() {
 void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   while (written < held_) {
-    ssize_t n = fs_.Write(fd_, buffer_.data() + written, held_ - written);
+    std::ptrdiff_t n = fs_.Write(fd_, buffer_.data() + written, held_ - written);
     if (n <= 0) {
       held_ = 0;  // what could not be written is gone, as after any failed block
-      Fail(n == 0 ? -ENOSPC : static_cast<int>(n));
+      Fail(n == 0 ? -kNoSpace : static_cast<int>(n));
     }
     written += static_cast<std::size_t>(n);
   }
@@ -270,9 +272,9 @@ void OutputTextFile::CloseFile() {
     int result = fs_.Fsync(fd_);
     if (result < 0) Fail(result);
   }
-  int fd = fd_;
-  fd_ = -1;
-  int result = fs_.Close(fd);
+  FileHandle file = fd_;
+  fd_ = kNoFile;
+  int result = fs_.Close(file);
   if (result < 0) Fail(result);
   if (direct_) return;
   result = fs_.Rename(temporary_, target_);
@@ -283,12 +285,12 @@ void OutputTextFile::CloseFile() {
 }
 
 void OutputTextFile::Discard() noexcept {
-  if (fd_ >= 0) fs_.Close(fd_);
-  fd_ = -1;
+  if (fd_ != kNoFile) fs_.Close(fd_);
+  fd_ = kNoFile;
   if (!temporary_.empty()) fs_.Unlink(temporary_);
   temporary_.clear();
-  if (target_fd_ >= 0) fs_.Close(target_fd_);
-  target_fd_ = -1;
+  if (target_fd_ != kNoFile) fs_.Close(target_fd_);
+  target_fd_ = kNoFile;
 }
 
 }  // namespace velmaro

@@ -39,7 +39,7 @@ class InputTextFile {
 
   FileSystem& fs_;
   std::string name_;  // as given: failures name it
-  int fd_ = -1;
+  FileHandle fd_ = kNoFile;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t held_ = 0;
@@ -82,8 +82,8 @@ class OutputTextFile {
   std::string name_;       // as given: failures name it
   std::string target_;     // the name the finished file takes
   std::string temporary_;  // empty when writing directly
-  int fd_ = -1;
-  int target_fd_ = -1;  // holds the replaced file's lock until the rename
+  FileHandle fd_ = kNoFile;
+  FileHandle target_fd_ = kNoFile;  // holds the replaced file's lock until the rename
   bool direct_ = false;
   std::vector<char> buffer_;
   std::size_t held_ = 0;

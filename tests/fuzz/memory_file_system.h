@@ -4,9 +4,6 @@
 // execution starts from the same state. Reads hand out at most `read_chunk`
 // bytes at a time, so that line ends fall on every possible block boundary.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,61 +21,60 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::size_t read_chunk = 65536;
 
-  int Open(const std::string& path, int flags, mode_t) override {
-    auto file = files.find(path);
-    if ((flags & O_CREAT) && (flags & O_EXCL) && file != files.end()) return -EEXIST;
-    if (file == files.end()) {
-      if (!(flags & O_CREAT)) return -ENOENT;
-      file = files.emplace(path, std::string()).first;
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override {
+    auto found = files.find(path);
+    if (use == OpenFor::kCreatingNew) {
+      if (found != files.end()) return -EEXIST;
+      found = files.emplace(path, std::string()).first;
     }
-    if (flags & O_TRUNC) file->second.clear();
-    const int fd = next_fd_++;
-    open_[fd] = Handle{path, 0};
-    return fd;
+    if (found == files.end()) return -ENOENT;
+    if (use == OpenFor::kWritingDirectly) found->second.clear();
+    file = next_handle_++;
+    open_[file] = Handle{path, 0};
+    return 0;
   }
 
-  ssize_t Read(int fd, void* buffer, std::size_t size) override {
-    auto handle = open_.find(fd);
+  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
+    auto handle = open_.find(file);
     if (handle == open_.end()) return -EBADF;
     const std::string& content = files[handle->second.path];
     std::size_t n = std::min({size, read_chunk, content.size() - handle->second.position});
     std::memcpy(buffer, content.data() + handle->second.position, n);
     handle->second.position += n;
-    return static_cast<ssize_t>(n);
+    return static_cast<std::ptrdiff_t>(n);
   }
 
-  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-    auto handle = open_.find(fd);
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    auto handle = open_.find(file);
     if (handle == open_.end()) return -EBADF;
     files[handle->second.path].append(static_cast<const char*>(buffer), size);
-    return static_cast<ssize_t>(size);
+    return static_cast<std::ptrdiff_t>(size);
   }
 
-  int Close(int fd) override { return open_.erase(fd) == 1 ? 0 : -EBADF; }
-  int Fsync(int fd) override { return open_.count(fd) ? 0 : -EBADF; }
+  int Close(FileHandle file) override { return open_.erase(file) == 1 ? 0 : -EBADF; }
+  int Fsync(FileHandle file) override { return open_.count(file) ? 0 : -EBADF; }
 
-  int Fstat(int fd, struct stat& info) override {
-    if (!open_.count(fd)) return -EBADF;
-    info = {};
-    info.st_mode = S_IFREG | 0644;
+  int Fstat(FileHandle file, FileInfo& info) override {
+    if (!open_.count(file)) return -EBADF;
+    info = FileInfo{FileKind::kRegular, 0644};
     return 0;
   }
 
-  int Stat(const std::string& path, struct stat& info) override {
-    info = {};
+  int Stat(const std::string& path, FileInfo& info) override {
     if (path == ".") {
-      info.st_mode = S_IFDIR | 0755;
+      info = FileInfo{FileKind::kFolder, 0755};
       return 0;
     }
     if (!files.count(path)) return -ENOENT;
-    info.st_mode = S_IFREG | 0644;
+    info = FileInfo{FileKind::kRegular, 0644};
     return 0;
   }
 
-  int Lstat(const std::string& path, struct stat& info) override { return Stat(path, info); }
+  int Lstat(const std::string& path, FileInfo& info) override { return Stat(path, info); }
   int ReadLink(const std::string&, std::string&) override { return -EINVAL; }
-  int Fchmod(int fd, mode_t) override { return open_.count(fd) ? 0 : -EBADF; }
-  int Flock(int fd, int) override { return open_.count(fd) ? 0 : -EBADF; }
+  int SetPermissions(FileHandle file, std::uint32_t) override {
+    return open_.count(file) ? 0 : -EBADF;
+  }
 
   int Rename(const std::string& from, const std::string& to) override {
     auto file = files.find(from);
@@ -98,8 +94,8 @@ class MemoryFileSystem : public FileSystem {
     std::string path;
     std::size_t position;
   };
-  std::map<int, Handle> open_;
-  int next_fd_ = 3;
+  std::map<FileHandle, Handle> open_;
+  FileHandle next_handle_ = 3;
 };
 
 /// The lines of a text as the input text file reads them: CR LF, a lone CR

@@ -75,40 +75,40 @@ class FaultyFileSystem : public FileSystem {
   bool fired() const { return log_at_fault_.has_value(); }
   std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
 
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    const Call call = (flags & O_CREAT)                 ? Call::kOpenFolder
-                      : (flags & O_ACCMODE) == O_RDONLY ? Call::kOpenInput
-                                                        : Call::kOpenReplaced;
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override {
+    const Call call = use == OpenFor::kCreatingNew ? Call::kOpenFolder
+                      : use == OpenFor::kReading   ? Call::kOpenInput
+                                                   : Call::kOpenReplaced;
     if (Strikes(call)) return -fault_.error;
-    const int fd = FileSystem::Open(path, flags, mode);
-    if (call == Call::kOpenFolder) output_fd_ = fd;
-    if (call == Call::kOpenInput) input_fd_ = fd;
-    return fd;
+    const int result = FileSystem::Open(path, use, file);
+    if (result == 0 && call == Call::kOpenFolder) output_file_ = file;
+    if (result == 0 && call == Call::kOpenInput) input_file_ = file;
+    return result;
   }
 
-  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
     if (Strikes(Call::kRead)) return -fault_.error;
-    return FileSystem::Read(fd, buffer, size);
+    return FileSystem::Read(file, buffer, size);
   }
 
-  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
     if (fault_.call == Call::kShortWrites) {
       log_at_fault_ = log_size_();
-      return FileSystem::Write(fd, buffer, std::min<std::size_t>(size, 1000));
+      return FileSystem::Write(file, buffer, std::min<std::size_t>(size, 1000));
     }
     if (Strikes(Call::kWrite)) return -fault_.error;
-    return FileSystem::Write(fd, buffer, size);
+    return FileSystem::Write(file, buffer, size);
   }
 
-  int Fsync(int fd) override {
+  int Fsync(FileHandle file) override {
     if (Strikes(Call::kFsync)) return -fault_.error;
-    return FileSystem::Fsync(fd);
+    return FileSystem::Fsync(file);
   }
 
-  int Close(int fd) override {
-    const int result = FileSystem::Close(fd);  // the descriptor goes either way
-    if (fd == output_fd_ && Strikes(Call::kCloseOutput)) return -fault_.error;
-    if (fd == input_fd_ && Strikes(Call::kCloseInput)) return -fault_.error;
+  int Close(FileHandle file) override {
+    const int result = FileSystem::Close(file);  // the handle goes either way
+    if (file == output_file_ && Strikes(Call::kCloseOutput)) return -fault_.error;
+    if (file == input_file_ && Strikes(Call::kCloseInput)) return -fault_.error;
     return result;
   }
 
@@ -128,8 +128,8 @@ class FaultyFileSystem : public FileSystem {
   std::function<std::size_t()> log_size_;
   std::optional<std::size_t> log_at_fault_;
   int calls_ = 0;
-  int input_fd_ = -1;
-  int output_fd_ = -1;
+  FileHandle input_file_ = kNoFile;
+  FileHandle output_file_ = kNoFile;
 };
 
 int OpenDescriptors() {

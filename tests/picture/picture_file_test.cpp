@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -136,8 +135,8 @@ TEST(WritePicture, MissingFolderIsAnInvalidFilename) {
 class FullDisk : public FileSystem {
  public:
   explicit FullDisk(int nth) : countdown_(nth) {}
-  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-    return --countdown_ <= 0 ? -ENOSPC : FileSystem::Write(fd, buffer, size);
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    return --countdown_ <= 0 ? -ENOSPC : FileSystem::Write(file, buffer, size);
   }
 
  private:

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,10 @@ namespace velmaro::testing_support {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmaro-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    static std::mt19937_64 random{std::random_device{}()};
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("velmaro-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() {
     std::error_code ignored;

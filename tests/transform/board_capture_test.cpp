@@ -1,6 +1,5 @@
 #include "board_capture.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,12 +79,12 @@ TEST(BoardCapture, FollowsEachDescriptorFromOpenToClose) {
 
   // Written, closed, and the same number handed out again for reading.
   const std::string written = "FV\r\n1 2 3 4\r\n";
-  const int out = capture.Open(folder / "out.pcb", O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(out, 0);
-  ASSERT_EQ(capture.Write(out, written.data(), written.size()), ssize_t(written.size()));
+  FileHandle out;
+  ASSERT_EQ(capture.Open(folder / "out.pcb", OpenFor::kCreatingNew, out), 0);
+  ASSERT_EQ(capture.Write(out, written.data(), written.size()), std::ptrdiff_t(written.size()));
   ASSERT_EQ(capture.Close(out), 0);
-  const int in = capture.Open(folder / "board.pcb", O_RDONLY, 0);
-  ASSERT_GE(in, 0);
+  FileHandle in;
+  ASSERT_EQ(capture.Open(folder / "board.pcb", OpenFor::kReading, in), 0);
   char buffer[64];
   ASSERT_GT(capture.Read(in, buffer, sizeof buffer), 0);
   ASSERT_EQ(capture.Close(in), 0);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What velmaro-cli needs of the operating system beyond the text files.
+namespace velmaro_cli {
+
+/// Readies the standard streams for boards and logs: bytes go through as they
+/// are (no line-end translation), and a pipe whose reader has quit fails the
+/// write instead of ending the process, so no temporary output is left behind.
+void PrepareStandardStreams();
+
+/// The error code (as EInOutError carries it) of the last failed write or
+/// flush on a standard stream.
+int LastStreamErrorCode();
+
+/// The command line's arguments after the program's name, in UTF-8.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+}  // namespace velmaro_cli
