@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -14,11 +13,10 @@
 #include "board_capture.h"
 #include "failure_message.h"
 #include "in_out_error.h"
-#include "numbers.h"
+#include "picture_option.h"
 #include "platform.h"
 #include "point_transform.h"
 #include "rotate_run.h"
-#include "turn_picture.h"
 
 namespace {
 
@@ -120,40 +118,15 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
-constexpr char kUsage[] =
+constexpr char kUsageStart[] =
     "usage: velmaro-cli [--x-offset TEXT] [--y-offset TEXT] [--angle TEXT] [--center-x TEXT]"
-    " [--center-y TEXT] [--whole-board] [--picture FILE] [-q|--quiet] INPUT OUTPUT\n";
+    " [--center-y TEXT] [--whole-board]";
+constexpr char kUsageEnd[] = " [-q|--quiet] INPUT OUTPUT\n";
 
 int UsageError(std::string_view message) {
-  std::cerr << "velmaro-cli: " << message << "\n" << kUsage;
+  std::cerr << "velmaro-cli: " << message << "\n"
+            << kUsageStart << velmaro::cli::kPictureUsage << kUsageEnd;
   return 2;
-}
-
-/// Why `picture` cannot be the picture's name, or nothing when it can: its
-/// extension names the format, and it must not replace a board of the run.
-std::string PictureNameProblem(const std::string& picture, const Files& files) {
-  if (!velmaro::PictureFormatOf(picture)) {
-    return "--picture: " + picture + ": the name must end in .svg, .png or .pdf";
-  }
-  for (const std::string& board : {files.input, files.output}) {
-    std::error_code unknown;
-    if (board != "-" && std::filesystem::equivalent(picture, board, unknown)) {
-      return "--picture: " + picture + " is a board of this run";
-    }
-  }
-  return {};
-}
-
-/// The picture of the run that `capture` watched, turned about the centre
-/// that the texts give.
-void WriteTurnPicture(velmaro::BoardCapture& capture, const velmaro::ParameterTexts& parameters,
-                      const std::string& picture) {
-  const velmaro::BoardDrawing before = capture.before().Finish();
-  const velmaro::BoardDrawing after = capture.after().Finish();
-  const velmaro::TurnPicture turn{
-      &before, &after, static_cast<double>(velmaro::IntegerReading(parameters.center_x)),
-      static_cast<double>(velmaro::IntegerReading(parameters.center_y))};
-  velmaro::WritePicture(velmaro::SystemFileSystem(), picture, turn);
 }
 
 }  // namespace
@@ -174,9 +147,7 @@ int main(int argc, char** argv) {
   app.add_flag("--whole-board", whole_board,
                "turn pads, arcs, texts and fills with the board (quarter turns only)");
   std::string picture;
-  app.add_option("--picture", picture,
-                 "also write a picture of the turn, after a successful run: FILE.svg, .png or "
-                 ".pdf");
+  velmaro::cli::AddPictureOption(app, picture);
   app.add_flag("-q,--quiet", quiet, "print no log lines");
   app.add_option("INPUT", files.input, "the board to read; - reads standard input")->required();
   app.add_option("OUTPUT", files.output,
@@ -195,7 +166,9 @@ int main(int argc, char** argv) {
     return UsageError(e.what());
   }
   if (!picture.empty()) {
-    if (const std::string problem = PictureNameProblem(picture, files); !problem.empty()) {
+    if (const std::string problem =
+            velmaro::cli::PictureNameProblem(picture, files.input, files.output);
+        !problem.empty()) {
       return UsageError(problem);
     }
   }
@@ -212,7 +185,7 @@ int main(int argc, char** argv) {
                        whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
                        &report);
     log.Flush();
-    if (!picture.empty()) WriteTurnPicture(capture, parameters, picture);
+    if (!picture.empty()) velmaro::cli::WriteTurnPicture(capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
     return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
                    failure.reason());

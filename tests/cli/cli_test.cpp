@@ -26,6 +26,14 @@ using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
+// Whether this velmaro-cli has --picture: a build without cairo and libpng
+// has not.
+#ifdef VELMARO_PICTURE
+constexpr bool kPictures = true;
+#else
+constexpr bool kPictures = false;
+#endif
+
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -271,6 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
 // clang-format on
 
 TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
+  if (!kPictures) GTEST_SKIP() << "built without the picture library";
   TempFolder folder;
   const std::string board = std::string(VELMARO_BOARDS) + "/kicad_DEMO.PCB";
   for (const char* mode : {"--angle=30", "--whole-board"}) {
@@ -290,6 +299,7 @@ TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
 }
 
 TEST(VelmaroCli, PictureFormatFollowsTheExtension) {
+  if (!kPictures) GTEST_SKIP() << "built without the picture library";
   TempFolder folder;
   WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFT\r\n3000 2000 2500 2500 10 1\r\n");
   const std::vector<std::pair<std::string, std::string>> formats{
@@ -318,6 +328,7 @@ TEST(VelmaroCli, PictureFormatFollowsTheExtension) {
 }
 
 TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
+  if (!kPictures) GTEST_SKIP() << "built without the picture library";
   TempFolder folder;
   WriteFile(folder / "bad.pcb", "FP\r\n3000 2000\r\nFP\r\n1e400 2000\r\n");
   WriteFile(folder / "turn.png", "earlier picture");
@@ -326,6 +337,19 @@ TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(ReadFile(folder / "turn.png"), "earlier picture");
   EXPECT_EQ(folder.Entries().size(), 2u);
+}
+
+TEST(VelmaroCli, WithoutThePictureLibraryPictureIsWrongUsage) {
+  if (kPictures) GTEST_SKIP() << "built with the picture library";
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 3000\r\n");
+  const CliRun run =
+      RunCli({"--picture", folder / "turn.svg", folder / "in.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("--picture"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("usage: velmaro-cli"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[--picture FILE]"), std::string::npos) << run.err;
+  EXPECT_EQ(folder.Entries().size(), 1u);
 }
 
 TEST(VelmaroCli, WritesToAPipeThroughDevStdout) {
@@ -448,8 +472,10 @@ std::set<std::string> ManPageOptions(const std::string& section) {
 }
 
 TEST(ManPage, ListsTheOptionsOfHelp) {
-  const std::set<std::string> help = HelpOptions();
+  std::set<std::string> help = HelpOptions();
   ASSERT_FALSE(help.empty());
+  // The man page describes the program with pictures.
+  if (!kPictures) EXPECT_TRUE(help.insert("--picture").second);
   EXPECT_EQ(ManPageOptions("SYNOPSIS"), help);
   EXPECT_EQ(ManPageOptions("OPTIONS"), help);
 }

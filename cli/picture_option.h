@@ -1,0 +1,32 @@
+#pragma once
+
+// --picture FILE of velmaro-cli. A build with the picture library (cairo and
+// libpng) has it (picture_option.cpp); a build without them has no such
+// option (picture_option_none.cpp), so that --picture is wrong usage there.
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "board_capture.h"
+#include "point_transform.h"
+
+namespace velmaro::cli {
+
+/// The option's words in the usage line, with a leading space; empty without it.
+extern const char kPictureUsage[];
+
+/// Adds --picture to `app`, storing the file name in `picture`.
+void AddPictureOption(CLI::App& app, std::string& picture);
+
+/// Why `picture` cannot be the picture's name, or nothing when it can: its
+/// extension names the format, and it must not replace `input` or `output`
+/// ("-" is a standard stream).
+std::string PictureNameProblem(const std::string& picture, const std::string& input,
+                               const std::string& output);
+
+/// Writes the picture of the run that `capture` watched, turned about the
+/// centre that the texts give.
+void WriteTurnPicture(BoardCapture& capture, const ParameterTexts& parameters,
+                      const std::string& picture);
+
+}  // namespace velmaro::cli
