@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
   velmaro_cli::PrepareStandardStreams();
   CLI::App app{"Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it.",
                "velmaro-cli"};
+  // CLI11 reads /name as an option on Windows; there it is a board's name.
+  app.allow_windows_style_options(false);
   velmaro::ParameterTexts parameters;
   bool quiet = false;
   bool whole_board = false;

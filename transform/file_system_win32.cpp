@@ -42,15 +42,18 @@ int WideName(const std::string& path, std::wstring& wide) {
   return 0;
 }
 
-/// A copy of one of the process's standard handles, closed like any file.
-int DuplicateStandard(DWORD which, FileHandle& file) {
-  HANDLE copy;
-  if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(which), GetCurrentProcess(), &copy, 0,
-                       FALSE, DUPLICATE_SAME_ACCESS)) {
-    return LastError();
-  }
-  file = reinterpret_cast<FileHandle>(copy);
+/// One of the process's standard handles: given out as it is, and never
+/// closed, as the process keeps its streams.
+int StandardHandle(DWORD which, FileHandle& file) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  if (handle == nullptr) return -ERROR_INVALID_HANDLE;
+  file = reinterpret_cast<FileHandle>(handle);
   return 0;
+}
+
+bool IsStandard(HANDLE handle) {
+  return handle == GetStdHandle(STD_INPUT_HANDLE) || handle == GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
 struct OpenMode {
@@ -78,6 +81,13 @@ OpenMode ModeOf(OpenFor use) {
 }
 
 int InfoOf(HANDLE handle, FileInfo& info) {
+  // A standard stream counts as a device whatever it was redirected from
+  // (wine cannot tell a redirected file's attributes).
+  if (IsStandard(handle)) {
+    info = FileInfo{FileKind::kOther, 0};
+    return 0;
+  }
+  SetLastError(NO_ERROR);
   const DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return LastError();
   if (type != FILE_TYPE_DISK) {
@@ -95,10 +105,10 @@ int InfoOf(HANDLE handle, FileInfo& info) {
 
 int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   if (path == kStandardInput && use == OpenFor::kReading) {
-    return DuplicateStandard(STD_INPUT_HANDLE, file);
+    return StandardHandle(STD_INPUT_HANDLE, file);
   }
   if (path == kStandardOutput && use == OpenFor::kWritingDirectly) {
-    return DuplicateStandard(STD_OUTPUT_HANDLE, file);
+    return StandardHandle(STD_OUTPUT_HANDLE, file);
   }
   std::wstring name;
   if (const int result = WideName(path, name); result < 0) return result;
@@ -129,6 +139,7 @@ std::ptrdiff_t FileSystem::Write(FileHandle file, const void* buffer, std::size_
 }
 
 int FileSystem::Close(FileHandle file) {
+  if (IsStandard(Native(file))) return 0;
   return CloseHandle(Native(file)) ? 0 : LastError();
 }
 
@@ -198,7 +209,9 @@ FileSystem& SystemFileSystem() {
 
 int InOutErrorCode(int system_error) {
   // Writing to a pipe whose reader has quit: 109 on every system.
-  if (system_error == ERROR_NO_DATA) return ERROR_BROKEN_PIPE;
+  if (system_error == ERROR_NO_DATA || system_error == ERROR_PIPE_NOT_CONNECTED) {
+    return ERROR_BROKEN_PIPE;
+  }
   return system_error;
 }
 

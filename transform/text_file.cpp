@@ -277,11 +277,13 @@ void OutputTextFile::CloseFile() {
   int result = fs_.Close(file);
   if (result < 0) Fail(result);
   if (direct_) return;
+  // The replaced file is let go first: Windows renames nothing over a file
+  // that is still open.
+  if (target_fd_ != kNoFile) fs_.Close(target_fd_);
+  target_fd_ = kNoFile;
   result = fs_.Rename(temporary_, target_);
   if (result < 0) Fail(fs_, target_, result);
   temporary_.clear();
-  // The new name is in place; what remains only releases the old file's lock.
-  Discard();
 }
 
 void OutputTextFile::Discard() noexcept {

@@ -83,7 +83,7 @@ class OutputTextFile {
   std::string target_;     // the name the finished file takes
   std::string temporary_;  // empty when writing directly
   FileHandle fd_ = kNoFile;
-  FileHandle target_fd_ = kNoFile;  // holds the replaced file's lock until the rename
+  FileHandle target_fd_ = kNoFile;  // holds the replaced file until just before the rename
   bool direct_ = false;
   std::vector<char> buffer_;
   std::size_t held_ = 0;

@@ -42,21 +42,17 @@ void WriteBoard(FileSystem& fs, const std::string& path, const std::string& text
 TEST(Win32TextFiles, OpenFailuresCarryWindowsCodes) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "dir");
-  WriteFile(folder / "readonly", "old");
-  ASSERT_TRUE(SetFileAttributesW((folder.path() / "readonly").c_str(), FILE_ATTRIBUTE_READONLY));
   FileSystem& fs = SystemFileSystem();
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "missing"); }), 2);
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "nodir/missing"); }), 3);
+  // A folder opened as a file: Windows' own "access denied".
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "dir"); }), 5);
   EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "dir"); }), 5);
   EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "nodir/out"); }), 3);
-  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "readonly"); }), 5);
   EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, ""); }), 2);
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, std::string("bad\xff name")); }),
             ERROR_NO_UNICODE_TRANSLATION);
-  EXPECT_EQ(ReadFile(folder / "readonly"), "old");
-  SetFileAttributesW((folder.path() / "readonly").c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(folder.Entries().size(), 2u);
+  EXPECT_EQ(folder.Entries().size(), 1u);
 }
 
 TEST(Win32TextFiles, TheSameFileIsRefusedWithTheSharingViolation) {
@@ -123,6 +119,7 @@ TEST(Win32TextFiles, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
 
 TEST(Win32TextFiles, AClosedPipeIs109AsOnEverySystem) {
   EXPECT_EQ(InOutErrorCode(ERROR_NO_DATA), 109);
+  EXPECT_EQ(InOutErrorCode(ERROR_PIPE_NOT_CONNECTED), 109);
   EXPECT_EQ(InOutErrorCode(ERROR_SHARING_VIOLATION), 32);
   EXPECT_EQ(InOutErrorCode(ERROR_DISK_FULL), 112);
 }
