@@ -3,16 +3,21 @@
 # and the portable one in build-portable/): the point transform on random
 # points, and velmaro-cli on every real board of tests/boards/ with several
 # angles, centres and offsets. Outputs and logs must be equal byte for byte.
+# A build for another processor runs under an emulator given as its launcher.
 #
 #   scripts/compare-arithmetic.sh [BUILD_A BUILD_B]
 #   POINTS=100000 scripts/compare-arithmetic.sh   # fewer random points
+#   LAUNCHER_B=qemu-aarch64 scripts/compare-arithmetic.sh build build-aarch64
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 a=${1:-$root/build}
 b=${2:-$root/build-portable}
 points=${POINTS:-1000000}
+read -ra launcher_a <<<"${LAUNCHER_A:-}"
+read -ra launcher_b <<<"${LAUNCHER_B:-}"
 
-if ! cmp <("$a/tests/arithmetic/random_points" "$points") <("$b/tests/arithmetic/random_points" "$points"); then
+if ! cmp <("${launcher_a[@]}" "$a/tests/arithmetic/random_points" "$points") \
+  <("${launcher_b[@]}" "$b/tests/arithmetic/random_points" "$points"); then
   echo "compare-arithmetic.sh: random points differ between $a and $b" >&2
   exit 1
 fi
@@ -32,12 +37,16 @@ parameter_sets=(
 boards=0
 for board in "$root"/tests/boards/*.PCB "$root"/tests/boards/*.pcb; do
   for parameters in "${parameter_sets[@]}"; do
-    for build in "$a" "$b"; do
-      side=$([ "$build" = "$a" ] && echo a || echo b)
+    for side in a b; do
+      if [ "$side" = a ]; then
+        build=$a launcher=("${launcher_a[@]}")
+      else
+        build=$b launcher=("${launcher_b[@]}")
+      fi
       # The same output name for both: messages may name it.
       rm -f "$work/out.pcb" "$work/$side.pcb"
       # shellcheck disable=SC2086 # the parameters are words
-      if "$build/cli/velmaro-cli" $parameters "$board" "$work/out.pcb" >"$work/$side.log" 2>"$work/$side.err"; then
+      if "${launcher[@]}" "$build/cli/velmaro-cli" $parameters "$board" "$work/out.pcb" >"$work/$side.log" 2>"$work/$side.err"; then
         echo "exit 0" >>"$work/$side.err"
       else
         echo "exit $?" >>"$work/$side.err"

@@ -2,11 +2,13 @@
 # Installs the Debian packages that Velmaro needs, only those that are missing
 # (so a machine that has them needs no network).
 #
-#   scripts/install-deps.sh         # building and every test
+#   scripts/install-deps.sh         # building and every test, the cross builds' included
 #   scripts/install-deps.sh build   # only building the window and velmaro-cli
+#   scripts/install-deps.sh cross   # only the cross compilers, target libraries and emulators
 #
-# The split keeps scripts/run.sh from fetching the test, benchmark, fuzzing
-# and packaging tools, which a fresh machine would wait for first.
+# The split keeps scripts/run.sh from fetching the test, benchmark, fuzzing,
+# packaging and cross-building tools, which a fresh machine would wait for
+# first.
 set -euo pipefail
 
 build_packages=(
@@ -22,11 +24,21 @@ test_packages=(
   locales time
   dpkg-dev appstream groff-base man-db
 )
+# The cross builds and the emulators that run their tests. A package for
+# another architecture (name:arch) comes from Debian's multiarch, which
+# installing it switches on.
+cross_packages=(
+  # aarch64, run under qemu (scripts/aarch64-test.sh)
+  g++-aarch64-linux-gnu qemu-user
+  libmpfr-dev:arm64 libgtest-dev:arm64
+  # Windows (MinGW-w64, run under wine)
+)
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;
-  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  cross) packages=("${cross_packages[@]}") ;;
+  all) packages=("${build_packages[@]}" "${test_packages[@]}" "${cross_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [build]" >&2
+    echo "usage: install-deps.sh [build|cross]" >&2
     exit 2
     ;;
 esac
@@ -38,6 +50,13 @@ done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+  for package in "${missing[@]}"; do
+    architecture=${package#*:}
+    if [ "$architecture" != "$package" ] && [ "$architecture" != "$(dpkg --print-architecture)" ] &&
+       ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+      $sudo dpkg --add-architecture "$architecture"
+    fi
+  done
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's
 # tests, the portable arithmetic's tests and its comparison with the native
-# one, the start command without a display, the Debian package installed
+# one, the aarch64 build's tests under qemu and its comparison with the
+# native one, the start command without a display, the Debian package installed
 # and run once, the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded run of each fuzzer. Any failure
 # fails the script.
@@ -22,6 +23,10 @@ cmake -S "$root" -B "$root/build-portable" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$root/build-portable" -j"$(nproc)"
 (cd build-portable && ctest --output-on-failure -j"$(nproc)")
 scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
+
+# The aarch64 build, its tests under qemu, and the same outputs and logs as
+# the native build.
+scripts/aarch64-test.sh "$root/build"
 
 # The start command builds the two programs alone into build-run/ and, with no
 # display, exits with 1 and points to velmaro-cli.

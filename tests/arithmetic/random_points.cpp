@@ -6,7 +6,10 @@
 //   random_points COUNT [SEED]
 //
 // The cases come from the 64-bit Mersenne twister's raw output, which the
-// C++ standard fixes, so every platform draws the same ones. They include
+// C++ standard fixes, so every platform draws the same ones. Each draw is a
+// statement of its own: the order in which a call's arguments or an
+// operator's operands are evaluated is unspecified, and compilers for
+// different processors do pick different orders. They include
 // near-axis points, huge and tiny values (overflow, subnormal results),
 // lenient texts, angles at and beyond 2^63, and both decimal separators.
 
@@ -33,6 +36,13 @@ class Draw {
     return low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(high - low + 1)));
   }
 
+  /// A digit 1 to 9, `mark` and an exponent from `low` to `high`.
+  std::string Scientific(const char* mark, std::int64_t low, std::int64_t high) {
+    const std::int64_t digit = Between(1, 9);
+    const std::int64_t exponent = Between(low, high);
+    return std::to_string(digit) + mark + std::to_string(exponent);
+  }
+
   std::string Digits(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += static_cast<char>('0' + Below(10));
@@ -55,16 +65,18 @@ class Draw {
       case 1:
         return std::to_string(center - 1) + ".9" + Digits(static_cast<int>(Below(4)));
       case 2:  // huge, some beyond the double range (overflow) or 64 bits
-        return std::to_string(Between(1, 9)) + "e" + std::to_string(Between(15, 400));
+        return Scientific("e", 15, 400);
       case 3:  // tiny: subnormal doubles and below
-        return std::to_string(Between(1, 9)) + "e-" + std::to_string(Between(300, 4960));
+        return Scientific("e-", 300, 4960);
       case 4: {  // lenient texts
         static const char* const kTexts[] = {"",     "abc", "12x", "-",    "$1F",
                                              "0x40", " 25", "1e",  "-7.5", "+3"};
         return kTexts[Below(std::size(kTexts))];
       }
-      case 5:  // many digits
-        return Digits(static_cast<int>(Below(30)) + 1) + "." + Digits(static_cast<int>(Below(30)));
+      case 5: {  // many digits
+        const std::string whole = Digits(static_cast<int>(Below(30)) + 1);
+        return whole + "." + Digits(static_cast<int>(Below(30)));
+      }
       case 6:
         return std::to_string(center);
       default:
@@ -80,11 +92,11 @@ class Draw {
         return kAngles[Below(std::size(kAngles))];
       }
       case 1:  // 2^63 and beyond: sine and cosine count as 0
-        return std::to_string(Between(1, 9)) + "e" + std::to_string(Between(18, 21));
+        return Scientific("e", 18, 21);
       case 2:
-        return std::to_string(Between(1, 9)) + "e" + std::to_string(Between(22, 400));
+        return Scientific("e", 22, 400);
       case 3:
-        return std::to_string(Between(1, 9)) + "e-" + std::to_string(Between(1, 330));
+        return Scientific("e-", 1, 330);
       default:
         return Decimal(-1000, 1000);
     }
