@@ -5,7 +5,7 @@
 # and logs with those of the native build byte for byte.
 #
 #   scripts/aarch64-test.sh [NATIVE_BUILD]   # build/ by default
-#   POINTS=1000000 scripts/aarch64-test.sh   # more random points (200000 by default)
+#   POINTS=200000 scripts/aarch64-test.sh    # fewer random points (a million by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${1:-$root/build}
@@ -16,6 +16,7 @@ build=$root/build-aarch64
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
+built=$SECONDS
 
 # Every test program runs under qemu (the toolchain's emulator), velmaro-cli
 # through the script cli/velmaro-cli-emulated. Left out: the hardening tests
@@ -26,11 +27,13 @@ cmake --build "$build" -j"$(nproc)"
 excluded='RotateRunFault\.ThroughVelmaroCli/|RealFaultThroughCli\.'
 excluded+='|ConcurrentRuns\.(SameOutputEndsAsOneWholeBoard|InputReplacedMeanwhileIsReadWhole)$'
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" -E "$excluded")
+tested=$SECONDS
 
 # The native side: only what the comparison runs.
 if [ ! -e "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$native" -j"$(nproc)" --target velmaro-cli random_points
-POINTS=${POINTS:-200000} LAUNCHER_B=qemu-aarch64 \
-  "$root/scripts/compare-arithmetic.sh" "$native" "$build"
+LAUNCHER_B=qemu-aarch64 "$root/scripts/compare-arithmetic.sh" "$native" "$build"
+echo "aarch64-test.sh: built in $built s, tested in $((tested - built)) s," \
+  "compared in $((SECONDS - tested)) s"
