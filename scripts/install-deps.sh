@@ -31,7 +31,8 @@ cross_packages=(
   # aarch64, run under qemu (scripts/aarch64-test.sh)
   g++-aarch64-linux-gnu qemu-user
   libmpfr-dev:arm64 libgtest-dev:arm64
-  # Windows (MinGW-w64, run under wine)
+  # Windows (MinGW-w64, run under wine; GoogleTest built from Debian's sources)
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's
 # tests, the portable arithmetic's tests and its comparison with the native
-# one, the aarch64 build's tests under qemu and its comparison with the
-# native one, the start command without a display, the Debian package installed
+# one, the aarch64 build's tests under qemu and the Windows build's under
+# wine, each compared with the native one, the start command without a display, the Debian package installed
 # and run once, the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded run of each fuzzer. Any failure
 # fails the script.
@@ -27,6 +27,10 @@ scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
 # The aarch64 build, its tests under qemu, and the same outputs and logs as
 # the native build.
 scripts/aarch64-test.sh "$root/build"
+
+# The Windows build (MinGW-w64), its tests under wine, and the same outputs
+# and logs as the native build.
+scripts/windows-test.sh "$root/build"
 
 # The start command builds the two programs alone into build-run/ and, with no
 # display, exits with 1 and points to velmaro-cli.

@@ -13,6 +13,11 @@
 // near-axis points, huge and tiny values (overflow, subnormal results),
 // lenient texts, angles at and beyond 2^63, and both decimal separators.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +131,9 @@ class Printed : public velmaro::LogSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as elsewhere: no CR before each LF
+#endif
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: random_points COUNT [SEED]\n");
     return 2;

@@ -39,7 +39,7 @@ TEST(TextFiles, OpenFailuresCarryTheirCodes) {
   WriteFile(folder / "file", "x");
   FileSystem& fs = SystemFileSystem();
   const auto open_descriptors = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    return std::distance(std::filesystem::directory_iterator("/dev/fd"), {});
   };
   const auto descriptors_before = open_descriptors();
   EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "missing"); }), 2);
@@ -88,8 +88,10 @@ TEST(OutputTextFile, WritesDevicesDirectly) {
   out.Write("anything");
   out.WriteLineEnd();
   out.Close();
+#ifdef __linux__
   OutputTextFile full(SystemFileSystem(), "/dev/full");
   EXPECT_EQ(CodeOf([&] { full.Write('x'); }), 28);  // passed on at once, so it fails at once
+#endif
 }
 
 /// The real file system with one kind of call failing from its n-th use on.
