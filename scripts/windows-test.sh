@@ -2,8 +2,9 @@
 # Builds the library, velmaro-cli and their tests for 64-bit Windows with
 # MinGW-w64 into build-windows/, runs the library's tests under wine (the
 # Win32 file layer's faults among them: missing file 2, missing folder 3,
-# access denied 5, the same file 32, a full disk), and compares velmaro-cli's
-# outputs and logs with those of the native build byte for byte.
+# access denied 5, the same file 32, a full disk), checks velmaro-cli's own
+# failures, and compares its outputs and logs with those of the native build
+# byte for byte.
 #
 #   scripts/windows-test.sh [NATIVE_BUILD]   # build/ by default
 #   POINTS=200000 scripts/windows-test.sh    # fewer random points (a million by default)
@@ -30,9 +31,47 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_6
 cmake --build "$build" -j"$(nproc)"
 built=$SECONDS
 
-# The test programs run under wine, the toolchain's emulator.
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+# Each test program runs whole under wine: one wine process per program
+# rather than one per test, as ctest would start them, saves minutes.
+for program in "$build"/tests/transform/*_tests.exe; do
+  echo "windows-test.sh: ${program#"$build"/}"
+  wine "$program" --gtest_brief=1
+done
 tested=$SECONDS
+
+# velmaro-cli's own failures on Windows: the message names the file, the
+# codes are Windows' own, and nothing is left behind.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cli="$root/scripts/wine-run $build/cli/velmaro-cli"
+board=$root/tests/boards/kicad_DEMO.PCB
+cp "$board" "$work/board.pcb"
+mkdir "$work/folder"
+expect_failure() {  # MESSAGE ARGUMENTS...
+  local message=$1 status=0
+  shift
+  $cli -q "$@" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "velmaro-cli: $message" ]; then
+    echo "windows-test.sh: velmaro-cli $* exited with $status and said: $(cat "$work/err")" >&2
+    echo "  expected exit 1 and: velmaro-cli: $message" >&2
+    exit 1
+  fi
+}
+expect_failure "$work/missing.pcb: File not found." "$work/missing.pcb" "$work/out.pcb"
+expect_failure "$work/nofolder/out.pcb: Invalid filename." "$work/board.pcb" "$work/nofolder/out.pcb"
+expect_failure "$work/folder: File access denied." "$work/folder" "$work/out.pcb"
+expect_failure "$work/board.pcb: I/O error 32." "$work/board.pcb" "$work/board.pcb"
+cmp -s "$board" "$work/board.pcb" || { echo "windows-test.sh: the refused run changed its input" >&2; exit 1; }
+# An existing output is replaced; - stands for the standard streams.
+echo old >"$work/out.pcb"
+$cli -q "$work/board.pcb" "$work/out.pcb"
+$cli -q - - <"$board" >"$work/piped.pcb"
+cmp -s "$work/out.pcb" "$work/piped.pcb" || { echo "windows-test.sh: - - differs from files" >&2; exit 1; }
+if ls -A "$work" | grep -q '^\.velmaro-'; then
+  echo "windows-test.sh: a temporary file was left behind" >&2
+  exit 1
+fi
+echo "windows-test.sh: velmaro-cli's failures, replacing and standard streams as on Linux"
 
 if [ ! -e "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
