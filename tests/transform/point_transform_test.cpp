@@ -50,7 +50,9 @@ TEST_P(AdjustPointTest, TurnsShiftsAndLogs) {
     EXPECT_TRUE(log.lines.empty());
   } else {
     ASSERT_EQ(log.lines.size(), 1u);
-    if (*c.log != '\0') EXPECT_EQ(log.lines[0], c.log);
+    if (*c.log != '\0') {
+      EXPECT_EQ(log.lines[0], c.log);
+    }
   }
 }
 
