@@ -475,7 +475,9 @@ TEST(ManPage, ListsTheOptionsOfHelp) {
   std::set<std::string> help = HelpOptions();
   ASSERT_FALSE(help.empty());
   // The man page describes the program with pictures.
-  if (!kPictures) EXPECT_TRUE(help.insert("--picture").second);
+  if (!kPictures) {
+    EXPECT_TRUE(help.insert("--picture").second);
+  }
   EXPECT_EQ(ManPageOptions("SYNOPSIS"), help);
   EXPECT_EQ(ManPageOptions("OPTIONS"), help);
 }
