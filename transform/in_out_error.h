@@ -24,6 +24,4 @@ class EInOutError : public std::runtime_error {
 /// The message shown for an error code.
 std::string InOutErrorMessage(int code);
 
-inline constexpr int kSharingViolation = 32;
-
 }  // namespace velmaro
