@@ -1,7 +1,6 @@
 // velmaro-cli: turns and shifts one Autotrax ASCII PCB board, for batch work.
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -41,7 +40,7 @@ class StreamLog : public velmaro::LogSink {
 
  private:
   [[noreturn]] void Fail() {
-    throw velmaro::EInOutError(velmaro_cli::LastStreamErrorCode(),
+    throw velmaro::EInOutError(velmaro::cli::LastStreamErrorCode(),
                                stream_ == stdout ? kStandardOutput : "standard error");
   }
 
@@ -104,7 +103,7 @@ char LocaleDecimalSeparator() {
 /// option alone and would read the next argument as its text; what is meant
 /// is the empty text.
 std::vector<std::string> Arguments(int argc, char** argv) {
-  std::vector<std::string> given = velmaro_cli::Utf8Arguments(argc, argv);
+  std::vector<std::string> given = velmaro::cli::Utf8Arguments(argc, argv);
   std::vector<std::string> arguments;
   for (auto it = given.rbegin(); it != given.rend(); ++it) {  // CLI11 wants them last to first
     std::string argument = std::move(*it);
@@ -132,7 +131,7 @@ int UsageError(std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  velmaro_cli::PrepareStandardStreams();
+  velmaro::cli::PrepareStandardStreams();
   CLI::App app{"Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it.",
                "velmaro-cli"};
   // CLI11 reads /name as an option on Windows; there it is a board's name.

@@ -4,7 +4,7 @@
 #include <vector>
 
 // What velmaro-cli needs of the operating system beyond the text files.
-namespace velmaro_cli {
+namespace velmaro::cli {
 
 /// Readies the standard streams for boards and logs: bytes go through as they
 /// are (no line-end translation), and a pipe whose reader has quit fails the
@@ -18,4 +18,4 @@ int LastStreamErrorCode();
 /// The command line's arguments after the program's name, in UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-}  // namespace velmaro_cli
+}  // namespace velmaro::cli

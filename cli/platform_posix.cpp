@@ -4,18 +4,18 @@
 #include "platform.h"
 #include "system_errors.h"
 
-namespace velmaro_cli {
+namespace velmaro::cli {
 
 void PrepareStandardStreams() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
 int LastStreamErrorCode() {
-  return velmaro::InOutErrorCode(errno);
+  return InOutErrorCode(errno);
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-}  // namespace velmaro_cli
+}  // namespace velmaro::cli

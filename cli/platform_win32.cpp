@@ -10,7 +10,7 @@
 #include "platform.h"
 #include "system_errors.h"
 
-namespace velmaro_cli {
+namespace velmaro::cli {
 
 void PrepareStandardStreams() {
   // Boards and logs are bytes: LF must not become CR LF on the way out.
@@ -20,7 +20,7 @@ void PrepareStandardStreams() {
 }
 
 int LastStreamErrorCode() {
-  return velmaro::InOutErrorCode(static_cast<int>(_doserrno));
+  return InOutErrorCode(static_cast<int>(_doserrno));
 }
 
 std::vector<std::string> Utf8Arguments(int, char**) {
@@ -40,4 +40,4 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   return arguments;
 }
 
-}  // namespace velmaro_cli
+}  // namespace velmaro::cli

@@ -64,8 +64,8 @@ struct OpenMode {
 
 // The sharing modes keep runs apart: a file being read shares reading alone,
 // so opening it to replace it fails with ERROR_SHARING_VIOLATION, and a file
-// held for replacing refuses every reader that shares reading alone. The held
-// file shares deletion, so that the new file can take its name.
+// held for replacing refuses every reader that shares reading alone. The
+// held file is closed before the new one takes its name.
 OpenMode ModeOf(OpenFor use) {
   switch (use) {
     case OpenFor::kReading:
@@ -73,7 +73,7 @@ OpenMode ModeOf(OpenFor use) {
     case OpenFor::kWritingDirectly:
       return {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
     case OpenFor::kHolding:
-      return {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING};
+      return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
     case OpenFor::kCreatingNew:
       return {GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
   }
