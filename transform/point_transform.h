@@ -55,6 +55,9 @@ class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void Append(std::string_view line) = 0;
+  /// False for a sink that drops every line: no line is built for it, and
+  /// Append is not called.
+  virtual bool TakesLines() const { return true; }
 };
 
 /// What AdjustPoint needs besides the point.

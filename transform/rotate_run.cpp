@@ -50,9 +50,14 @@ using Pair = std::pair<int, int>;
 /// One rotate run's open files and its line state.
 class Walk {
  public:
-  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment, TurnMode mode,
-       RunReport& report)
-      : in_(in), out_(out), environment_(environment), mode_(mode), report_(report) {}
+  Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment,
+       const RunSettings& settings, RunReport& report)
+      : in_(in),
+        out_(out),
+        environment_(environment),
+        mode_(settings.mode),
+        progress_(settings.progress),
+        report_(report) {}
 
   void Run() {
     if (!in_.AtEnd()) {
@@ -68,6 +73,10 @@ class Walk {
 
  private:
   void Line(std::string_view line) {
+    if (progress_ != nullptr && in_.BytesRead() != reported_) {
+      reported_ = in_.BytesRead();
+      progress_->Read(reported_);
+    }
     count_ = CopyLine(line, out_, tokens_);
     out_.WriteLineEnd();
     if (count_ == 1) {
@@ -167,6 +176,8 @@ class Walk {
   OutputTextFile& out_;
   const PointEnvironment& environment_;
   TurnMode mode_;
+  RunProgress* progress_;
+  std::uint64_t reported_ = 0;  // the bytes read when progress_ was last told
   RunReport& report_;
   std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
   double degrees_ = 0;
@@ -194,13 +205,14 @@ void RunReport::Count(Coordinates point) {
 }
 
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
-               const PointEnvironment& environment, TurnMode mode, RunReport* report) {
+               const PointEnvironment& environment, const RunSettings& settings,
+               RunReport* report) {
   RunReport unread;
   RunReport& kept = report != nullptr ? *report : unread;
   InputTextFile in(fs, input);
   OutputTextFile out(fs, output);
   try {
-    Walk(in, out, environment, mode, kept).Run();
+    Walk(in, out, environment, settings, kept).Run();
   } catch (...) {
     kept.line = in.LineNumber();
     throw;

@@ -32,12 +32,35 @@ struct RunReport {
   void Count(Coordinates point);
 };
 
+/// Told how far a run has read its input, now and then: at least once per
+/// block the input file reads. A failure it raises stops the run as any
+/// other failure does.
+class RunProgress {
+ public:
+  virtual ~RunProgress() = default;
+  /// `bytes` of the input have been read.
+  virtual void Read(std::uint64_t bytes) = 0;
+};
+
+/// How a run goes, besides the parameters and files.
+struct RunSettings {
+  RunSettings(TurnMode turn_mode = TurnMode::kPositions)
+      : mode(turn_mode) {}  // NOLINT: a mode is a setting
+
+  TurnMode mode;
+  /// Turns the points on a second thread while this one reads and writes.
+  /// Only for parameters that cannot change during the run: the second
+  /// thread asks the parameter source, and calls the log, in its stead.
+  bool second_thread = false;
+  RunProgress* progress = nullptr;
+};
+
 /// Copies the board `input` to `output`, turning every coordinate pair of the
 /// records it recognises, and in the whole-board mode their directed fields
 /// too. Returns only when the output is complete under its name; on a
 /// failure the output name keeps what it had.
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
-               const PointEnvironment& environment, TurnMode mode = TurnMode::kPositions,
+               const PointEnvironment& environment, const RunSettings& settings = {},
                RunReport* report = nullptr);
 
 }  // namespace velmaro

@@ -109,6 +109,7 @@ bool InputTextFile::Fill() {
   if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
   position_ = 0;
   held_ = static_cast<std::size_t>(n);
+  bytes_read_ += held_;
   exhausted_ = n == 0;
   return !exhausted_;
 }

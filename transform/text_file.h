@@ -31,6 +31,8 @@ class InputTextFile {
   std::string_view ReadLine();
   /// The number of lines read so far: after a ReadLine, that line's number.
   std::uint64_t LineNumber() const noexcept { return line_number_; }
+  /// The bytes read from the file so far, a block at a time.
+  std::uint64_t BytesRead() const noexcept { return bytes_read_; }
   void Close();
 
  private:
@@ -46,6 +48,7 @@ class InputTextFile {
   std::string line_;        // a line that does not lie whole in the buffer
   bool exhausted_ = false;  // the physical end, once reached, stays
   std::uint64_t line_number_ = 0;
+  std::uint64_t bytes_read_ = 0;
 };
 
 /// A text file open for writing. A regular file (also one reached through a
