@@ -16,37 +16,11 @@
 #include "platform.h"
 #include "point_transform.h"
 #include "rotate_run.h"
+#include "stream_log.h"
 
 namespace {
 
 constexpr char kStandardOutput[] = "standard output";
-
-/// The log on standard output, or on standard error while standard output
-/// carries the board.
-class StreamLog : public velmaro::LogSink {
- public:
-  StreamLog(std::FILE* stream, bool quiet) : stream_(stream), quiet_(quiet) {}
-  void Append(std::string_view line) override {
-    if (quiet_) return;
-    std::fwrite(line.data(), 1, line.size(), stream_);
-    std::fputc('\n', stream_);
-    // A log that cannot be delivered fails the run before the output is put
-    // in place.
-    if (std::ferror(stream_)) Fail();
-  }
-  void Flush() {
-    if (std::fflush(stream_) != 0) Fail();
-  }
-
- private:
-  [[noreturn]] void Fail() {
-    throw velmaro::EInOutError(velmaro::cli::LastStreamErrorCode(),
-                               stream_ == stdout ? kStandardOutput : "standard error");
-  }
-
-  std::FILE* stream_;
-  bool quiet_;
-};
 
 /// The files of a run: "-" stands for standard input and output.
 struct Files {
@@ -63,10 +37,15 @@ struct Files {
   }
 };
 
-/// Reports a failure on standard error; gives the exit code. `where` is the
-/// file, or the file and line, that it belongs to, if any.
-int Failure(const std::string& where, std::string_view message) {
-  std::fflush(stdout);
+/// Reports a failure on standard error after the log lines made before it;
+/// gives the exit code. `where` is the file, or the file and line, that it
+/// belongs to, if any.
+int Failure(velmaro::cli::StreamLog& log, const std::string& where, std::string_view message) {
+  try {
+    log.Flush();
+  } catch (const velmaro::EInOutError&) {
+    // The failure to report is the one that stopped the run.
+  }
   std::cerr << "velmaro-cli: " << (where.empty() ? "" : where + ": ")
             << velmaro::WithFullStop(message) << '\n';
   return 1;
@@ -174,29 +153,31 @@ int main(int argc, char** argv) {
     }
   }
 
-  StreamLog log(files.output == "-" ? stderr : stdout, quiet);
+  velmaro::cli::StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
   velmaro::RunReport report;
   // The picture sees the bytes the run reads and writes; without one the run
   // goes to the file system directly and keeps no drawing.
   velmaro::BoardCapture capture(velmaro::SystemFileSystem());
   velmaro::FileSystem& fs = picture.empty() ? velmaro::SystemFileSystem() : capture;
+  velmaro::RunSettings settings(whole_board ? velmaro::TurnMode::kWholeBoard
+                                            : velmaro::TurnMode::kPositions);
+  // The parameters are the options' texts, fixed for the whole run.
+  settings.second_thread = true;
   try {
-    velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment,
-                       whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
-                       &report);
+    velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
     log.Flush();
     if (!picture.empty()) velmaro::cli::WriteTurnPicture(capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
-    return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
+    return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
                    failure.reason());
   } catch (const velmaro::EMathError& failure) {
-    return Failure(files.Shown(files.InputPath()) + ":" + std::to_string(report.line),
+    return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(report.line),
                    failure.what());
   } catch (const velmaro::EInOutError& failure) {
-    return Failure(failure.file().empty() ? "" : files.Shown(failure.file()), failure.what());
+    return Failure(log, failure.file().empty() ? "" : files.Shown(failure.file()), failure.what());
   } catch (const std::exception& failure) {
-    return Failure("", failure.what());
+    return Failure(log, "", failure.what());
   }
   Warn(report, files.Shown(files.InputPath()));
   return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ void PrepareStandardStreams();
 /// The error code (as EInOutError carries it) of the last failed write or
 /// flush on a standard stream.
 int LastStreamErrorCode();
+
+/// Whether the stream is a terminal, which a person reads as it comes.
+bool IsTerminal(std::FILE* stream);
 
 /// The command line's arguments after the program's name, in UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

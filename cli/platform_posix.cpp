@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 
@@ -12,6 +14,10 @@ void PrepareStandardStreams() {
 
 int LastStreamErrorCode() {
   return InOutErrorCode(errno);
+}
+
+bool IsTerminal(std::FILE* stream) {
+  return isatty(fileno(stream)) == 1;
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

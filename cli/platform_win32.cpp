@@ -23,6 +23,10 @@ int LastStreamErrorCode() {
   return InOutErrorCode(static_cast<int>(_doserrno));
 }
 
+bool IsTerminal(std::FILE* stream) {
+  return _isatty(_fileno(stream)) != 0;
+}
+
 std::vector<std::string> Utf8Arguments(int, char**) {
   // The narrow arguments are in the ANSI code page; file names need all of
   // Unicode.

@@ -177,6 +177,38 @@ TEST(VelmaroCli, PrintsTheLogLinesMadeBeforeAFailure) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
 }
 
+// A log far larger than the blocks it is written in: every line, in order,
+// with a failure after them or without one.
+TEST(VelmaroCli, PrintsALongLogWholeAndInOrder) {
+  TempFolder folder;
+  std::string board;
+  for (int i = 0; i < 20000; ++i) {
+    board += "FT\r\n" + std::to_string(i % 977) + " " + std::to_string(i) + " " +
+             std::to_string(-i) + " 12.5 10 1\r\n";
+  }
+  WriteFile(folder / "good.pcb", board);
+  WriteFile(folder / "bad.pcb", board + "FP\r\n1e19 2000\r\n");
+  Fields defaults;
+  Lines log;
+  RotateRun(SystemFileSystem(), folder / "good.pcb", folder / "library.pcb", {defaults, log, '.'});
+  ASSERT_EQ(log.lines.size(), 40000u);
+
+  const CliRun good = RunCli({folder / "good.pcb", folder / "out.pcb"});
+  ASSERT_EQ(good.exit_code, 0) << good.err;
+  EXPECT_EQ(SplitLf(good.out), log.lines);
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), ReadFile(folder / "library.pcb"));
+
+  const CliRun bad = RunCli({folder / "bad.pcb", folder / "bad-out.pcb"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(SplitLf(bad.out), log.lines);
+  EXPECT_EQ(bad.err,
+            "velmaro-cli: " + folder / "bad.pcb" + ":40002: Invalid floating point operation.\n");
+
+  const CliRun quiet = RunCli({"-q", folder / "good.pcb", folder / "quiet.pcb"});
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(ReadFile(folder / "quiet.pcb"), ReadFile(folder / "library.pcb"));
+}
+
 TEST(VelmaroCli, WholeBoardTurnsPadsWithTheBoardAndOnlyByQuarterTurns) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", "FP\r\n3000 2000 62 70 2\r\n");
