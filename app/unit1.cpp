@@ -76,7 +76,9 @@ class MemoBatch : public velmaro::LogSink {
  public:
   explicit MemoBatch(TMemo& memo) : memo_(memo) {}
   ~MemoBatch() override {
-    if (open_) memo_.EndLines();
+    if (!open_) return;
+    memo_.EndLines();
+    memo_.MoveCaretToEnd();  // shows the newest line, as typing there would
   }
 
   void Append(std::string_view line) override {
