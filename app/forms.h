@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@ using TLabel = QLabel;
 using TEdit = QLineEdit;
 using TButton = QPushButton;
 using TCheckBox = QCheckBox;
+using TProgressBar = QProgressBar;
 
 /// Text files hold one byte per character: the window converts its texts
 /// with Latin-1, so every byte maps to one character and back.
