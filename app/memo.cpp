@@ -97,6 +97,11 @@ void TMemo::EndLines() {
 
 QStringList TMemo::DisplayLines() const {
   QStringList shown;
+  ForEachDisplayLine([&](const QString& line) { shown.append(line); });
+  return shown;
+}
+
+void TMemo::ForEachDisplayLine(const std::function<void(const QString& line)>& take) const {
   const qsizetype count = lines_.Count();
   for (qsizetype i = 0; i < count; ++i) {
     const QString text = lines_.Line(i);
@@ -105,10 +110,9 @@ QStringList TMemo::DisplayLines() const {
     Wrap(layout, WrapWidth());
     for (int piece = 0; piece < layout.lineCount(); ++piece) {
       const QTextLine line = layout.lineAt(piece);
-      shown.append(text.mid(line.textStart(), line.textLength()));
+      take(text.mid(line.textStart(), line.textLength()));
     }
   }
-  return shown;
 }
 
 void TMemo::setPlainText(const QString& text) {
@@ -203,6 +207,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
              event->matches(QKeySequence::SelectPreviousChar)) {
     MoveCaret(Previous(caret_), select);
+  } else if (event->matches(QKeySequence::MoveToNextWord) ||
+             event->matches(QKeySequence::SelectNextWord)) {
+    MoveCaret(NextWord(caret_), select);
+  } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
+             event->matches(QKeySequence::SelectPreviousWord)) {
+    MoveCaret(PreviousWord(caret_), select);
   } else if (event->matches(QKeySequence::MoveToNextLine) ||
              event->matches(QKeySequence::SelectNextLine)) {
     to_row(1);
@@ -495,6 +505,22 @@ TextPosition TMemo::Previous(TextPosition position) const {
   }
   if (position.line > 0) return {position.line - 1, lines_.Line(position.line - 1).size()};
   return position;
+}
+
+TextPosition TMemo::NextWord(TextPosition position) const {
+  const QTextLayout& layout = LayoutOf(position.line);
+  if (position.column < layout.text().size()) {
+    return {position.line,
+            layout.nextCursorPosition(static_cast<int>(position.column), QTextLayout::SkipWords)};
+  }
+  return Next(position);
+}
+
+TextPosition TMemo::PreviousWord(TextPosition position) const {
+  if (position.column == 0) return Previous(position);
+  return {position.line,
+          LayoutOf(position.line)
+              .previousCursorPosition(static_cast<int>(position.column), QTextLayout::SkipWords)};
 }
 
 void TMemo::RestartBlink() {

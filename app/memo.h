@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class TMemo : public QAbstractScrollArea {
   /// The lines as shown: a wrapped text line gives one line per wrapped
   /// piece; an empty line after a final line break is no line.
   QStringList DisplayLines() const;
+  /// Calls `take` with each display line in turn, holding no more than one.
+  void ForEachDisplayLine(const std::function<void(const QString& line)>& take) const;
 
   void setPlainText(const QString& text);
   QString toPlainText() const;
@@ -114,6 +117,8 @@ class TMemo : public QAbstractScrollArea {
   TextPosition End() const;
   TextPosition Next(TextPosition position) const;
   TextPosition Previous(TextPosition position) const;
+  TextPosition NextWord(TextPosition position) const;
+  TextPosition PreviousWord(TextPosition position) const;
   void RestartBlink();
 
   LineStore lines_;

@@ -172,10 +172,10 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
   // Written under a temporary name and put in place only when complete, so
   // a failed save leaves an existing file as it was.
   velmaro::OutputTextFile file(velmaro::SystemFileSystem(), ToPath(file_name));
-  for (const QString& line : Memo1->DisplayLines()) {
+  Memo1->ForEachDisplayLine([&](const QString& line) {
     file.Write(ToBytes(line));
     file.WriteLineEnd();
-  }
+  });
   file.Close();
 }
 

@@ -154,6 +154,11 @@ class MemoTest : public QObject {
     QTest::newRow("Shift+End selects to the line's end")
         << keys({key(Qt::Key_Down), key(Qt::Key_End, shift), key(Qt::Key_Backspace)})
         << "abc\n\nghi" << TextPosition{1, 0};
+    QTest::newRow("Ctrl+Right and Ctrl+Left by words")
+        << keys({key(Qt::Key_End), key(Qt::Key_Space), type("two words"), key(Qt::Key_Home),
+                 key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl | shift), key(Qt::Key_Left, ctrl),
+                 type("_")})
+        << "abc _two words\ndef\nghi" << TextPosition{0, 5};
     QTest::newRow("Ctrl+A and Delete") << keys({key(Qt::Key_A, ctrl), key(Qt::Key_Delete)})
         << "" << TextPosition{0, 0};
     QTest::newRow("Ctrl+C and Ctrl+V")
@@ -220,6 +225,10 @@ class MemoTest : public QObject {
     QCOMPARE(memo_->Caret(), (TextPosition{1, 1}));
     QTest::mouseClick(memo_->viewport(), Qt::LeftButton, {}, QPoint(5, 300));  // below the text
     QCOMPARE(memo_->Caret(), (TextPosition{2, 3}));
+    memo_->setPlainText("abc\n\ndef\nghi");  // an empty line takes a row too
+    QTest::mouseClick(memo_->viewport(), Qt::LeftButton, {}, at(3, "g"));
+    QCOMPARE(memo_->Caret(), (TextPosition{3, 1}));
+    memo_->setPlainText("abc\ndef\nghi");
 
     QTest::mousePress(memo_->viewport(), Qt::LeftButton, {}, at(0, "a"));
     QMouseEvent drag(QEvent::MouseMove, at(2, "g"), memo_->viewport()->mapToGlobal(at(2, "g")),
