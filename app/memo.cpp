@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTextOption>
 #include <algorithm>
@@ -188,15 +190,13 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   };
 
   if (event->matches(QKeySequence::SelectAll)) {
-    anchor_ = {};
-    MoveCaret(End(), true);
-  } else if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-    if (HasSelection()) {
-      QGuiApplication::clipboard()->setText(TextBetween(SelectionStart(), SelectionEnd()));
-      if (event->matches(QKeySequence::Cut)) Type(QString());
-    }
+    SelectAll();
+  } else if (event->matches(QKeySequence::Copy)) {
+    Copy();
+  } else if (event->matches(QKeySequence::Cut)) {
+    Cut();
   } else if (event->matches(QKeySequence::Paste)) {
-    Type(WithLineFeeds(QGuiApplication::clipboard()->text()));
+    Paste();
   } else if (event->matches(QKeySequence::Undo)) {
     Undo();
   } else if (event->matches(QKeySequence::Redo)) {
@@ -276,6 +276,41 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
   if (point.y() < 0) ScrollTo(Step(top_, -1));
   if (point.y() >= viewport()->height()) ScrollTo(Step(top_, 1));
   MoveCaret(PositionAt(point), true);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  // Selects the word under the pointer.
+  const TextPosition at = PositionAt(event->position().toPoint());
+  const QString text = lines_.Line(at.line);
+  qsizetype start = at.column;
+  qsizetype end = at.column;
+  while (start > 0 && text[start - 1].isLetterOrNumber()) --start;
+  while (end < text.size() && text[end].isLetterOrNumber()) ++end;
+  MoveCaret({at.line, start}, false);
+  MoveCaret({at.line, end}, true);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  // The edit menu of QPlainTextEdit, with its shortcuts shown.
+  QMenu menu(this);
+  const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
+                       const std::function<void()>& action) {
+    QAction* item = menu.addAction(tr(text), action);
+    item->setShortcut(key);
+    item->setEnabled(enabled);
+  };
+  add("&Undo", QKeySequence::Undo, !undo_.empty(), [this] { Undo(); });
+  add("&Redo", QKeySequence::Redo, !redo_.empty(), [this] { Redo(); });
+  menu.addSeparator();
+  add("Cu&t", QKeySequence::Cut, HasSelection(), [this] { Cut(); });
+  add("&Copy", QKeySequence::Copy, HasSelection(), [this] { Copy(); });
+  add("&Paste", QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+      [this] { Paste(); });
+  add("Delete", QKeySequence::Delete, HasSelection(), [this] { Type(QString()); });
+  menu.addSeparator();
+  add("Select All", QKeySequence::SelectAll, true, [this] { SelectAll(); });
+  menu.exec(event->globalPos());
 }
 
 void TMemo::wheelEvent(QWheelEvent* event) {
@@ -464,6 +499,26 @@ void TMemo::Redo() {
   MoveCaret(Replace(edit.at, After(edit.at, edit.removed), edit.inserted), false);
   undo_.push_back(std::move(edit));
   emit Changed();
+}
+
+void TMemo::Cut() {
+  Copy();
+  Type(QString());
+}
+
+void TMemo::Copy() const {
+  if (HasSelection()) {
+    QGuiApplication::clipboard()->setText(TextBetween(SelectionStart(), SelectionEnd()));
+  }
+}
+
+void TMemo::Paste() {
+  Type(WithLineFeeds(QGuiApplication::clipboard()->text()));
+}
+
+void TMemo::SelectAll() {
+  anchor_ = {};
+  MoveCaret(End(), true);
 }
 
 void TMemo::SetText(const QString& text) {

@@ -65,6 +65,8 @@ class TMemo : public QAbstractScrollArea {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -109,6 +111,10 @@ class TMemo : public QAbstractScrollArea {
   void Type(const QString& text);
   void Undo();
   void Redo();
+  void Cut();
+  void Copy() const;
+  void Paste();
+  void SelectAll();
   void SetText(const QString& text);
   void MoveCaret(TextPosition position, bool select);
   bool HasSelection() const { return anchor_ != caret_; }

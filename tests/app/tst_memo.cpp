@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <functional>
 
 #include "memo.h"
@@ -241,6 +243,40 @@ class MemoTest : public QObject {
     QTest::mouseClick(memo_->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2, "gh"));
     QTest::keyClick(memo_, Qt::Key_Delete);
     QCOMPARE(memo_->toPlainText(), QString("ai"));
+  }
+
+  void aDoubleClickSelectsAWordAndTheContextMenuEdits() {
+    memo_->setPlainText("Rad = 1414.2135623731 angle");
+    const QFontMetrics metrics(memo_->font());
+    const QPoint in_angle(4 + metrics.horizontalAdvance("Rad = 1414.2135623731 an"), 8);
+    QTest::mouseDClick(memo_->viewport(), Qt::LeftButton, {}, in_angle);
+    QTest::keyClick(memo_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("angle"));
+
+    // "Cut" from the menu, then "Undo".
+    QStringList shown;
+    for (const char* chosen : {"Cu&t", "&Undo"}) {
+      QTimer::singleShot(0, [&, chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        shown.clear();
+        for (QAction* action : menu->actions()) {
+          if (!action->isSeparator())
+            shown.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+        }
+        for (QAction* action : menu->actions()) {
+          if (action->text() == chosen) menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, in_angle,
+                              memo_->viewport()->mapToGlobal(in_angle));
+      QApplication::sendEvent(memo_->viewport(), &event);
+      QCOMPARE(memo_->toPlainText(), QString(chosen[1] == 'u' ? "Rad = 1414.2135623731 "
+                                                              : "Rad = 1414.2135623731 angle"));
+    }
+    QCOMPARE(shown, QStringList({"&Undo", "&Redo (off)", "Cu&t (off)", "&Copy (off)", "&Paste",
+                                 "Delete (off)", "Select All"}));
   }
 
   void theWheelAndPageKeysScroll() {
