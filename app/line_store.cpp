@@ -97,6 +97,38 @@ void LineStore::Clear() {
   count_ = 1;
 }
 
+qsizetype LineStore::Start(qsizetype index) const {
+  const std::size_t chunk = ChunkOf(index);
+  qsizetype start = 0;
+  for (std::size_t i = 0; i < chunk; ++i) start += chunks_[i].Size() + chunks_[i].Lines();
+  const qsizetype local = index - firsts_[chunk];
+  return start + (local == 0 ? 0 : chunks_[chunk].ends[local - 1]) + local;
+}
+
+qsizetype LineStore::LineAt(qsizetype offset) const {
+  qsizetype start = 0;
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    const Chunk& chunk = chunks_[i];
+    const qsizetype local = offset - start;
+    if (local < chunk.Size() + chunk.Lines()) {
+      // Line n of the chunk ends, its break included, at ends[n] + n.
+      qsizetype low = 0;
+      qsizetype high = chunk.Lines() - 1;
+      while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (static_cast<qsizetype>(chunk.ends[middle]) + middle < local) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      return firsts_[i] + low;
+    }
+    start += chunk.Size() + chunk.Lines();
+  }
+  return count_ - 1;
+}
+
 std::size_t LineStore::ChunkOf(qsizetype index) const {
   const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), index);
   return static_cast<std::size_t>(after - firsts_.begin()) - 1;

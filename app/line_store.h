@@ -24,6 +24,12 @@ class LineStore {
   void Replace(qsizetype first, qsizetype count, const QStringList& lines);
   /// One empty line.
   void Clear();
+  /// Where line `index` starts in the text of all lines joined by line
+  /// breaks.
+  qsizetype Start(qsizetype index) const;
+  /// The line holding the character at `offset` of that text, a line break
+  /// counting with the line it ends; the last line for an offset beyond.
+  qsizetype LineAt(qsizetype offset) const;
 
  private:
   struct Chunk {

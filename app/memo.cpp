@@ -1,5 +1,6 @@
 #include "memo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+
+#include "memo_accessible.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ QString WithLineFeeds(QString text) {
 }  // namespace
 
 TMemo::TMemo(QWidget* owner) : QAbstractScrollArea(owner) {
+  InstallMemoAccessibility();
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -71,6 +75,7 @@ void TMemo::BeginLines() {
   redo_.clear();
   typing_ = false;
   follows_end_ = caret_ == End() && !HasSelection();
+  added_from_ = End();
   adding_first_ = true;
 }
 
@@ -89,6 +94,11 @@ void TMemo::AddLine(QLatin1String line) {
 
 void TMemo::EndLines() {
   adding_first_ = false;
+  if (QAccessible::isActive()) {
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(OffsetOf(added_from_)),
+                                        TextBetween(added_from_, End()));
+    QAccessible::updateAccessibility(&inserted);
+  }
   if (follows_end_) {
     MoveCaretToEnd();
   } else {
@@ -413,6 +423,35 @@ TextPosition TMemo::PositionAt(QPoint point) const {
   return End();
 }
 
+QRect TMemo::CharacterRect(TextPosition position) const {
+  qreal y = kMargin;
+  for (qsizetype i = top_.line; i < lines_.Count() && y < viewport()->height(); ++i) {
+    const QTextLayout& layout = LayoutOf(i);
+    const int first = i == top_.line ? top_.piece : 0;
+    const qreal origin = y - (layout.lineCount() > 0 ? layout.lineAt(first).y() : 0);
+    if (i == position.line) {
+      const QTextLine line = layout.lineForTextPosition(static_cast<int>(position.column));
+      if (!line.isValid() || line.lineNumber() < first) return {};
+      const int column = static_cast<int>(position.column);
+      const qreal left = line.cursorToX(column);
+      const qreal right = column < layout.text().size() ? line.cursorToX(column + 1) : left + 1;
+      return QRectF(kMargin + left, origin + line.y(), right - left, line.height()).toRect();
+    }
+    y = origin + layout.boundingRect().height();
+  }
+  return {};
+}
+
+qsizetype TMemo::OffsetOf(TextPosition position) const {
+  return lines_.Start(position.line) + position.column;
+}
+
+TextPosition TMemo::PositionOf(qsizetype offset) const {
+  const qsizetype line = lines_.LineAt(std::max<qsizetype>(0, offset));
+  const qsizetype column = offset - lines_.Start(line);
+  return {line, std::clamp<qsizetype>(column, 0, lines_.Line(line).size())};
+}
+
 qreal TMemo::CaretX() const {
   const QTextLayout& layout = LayoutOf(caret_.line);
   const QTextLine line = layout.lineForTextPosition(static_cast<int>(caret_.column));
@@ -452,12 +491,17 @@ QString TMemo::TextBetween(TextPosition from, TextPosition to) const {
 }
 
 TextPosition TMemo::Replace(TextPosition from, TextPosition to, const QString& text) {
+  const QString removed = QAccessible::isActive() ? TextBetween(from, to) : QString();
   const QString joined =
       lines_.Line(from.line).left(from.column) + text + lines_.Line(to.line).mid(to.column);
   lines_.Replace(from.line, to.line - from.line + 1, joined.split(QLatin1Char('\n')));
   layouts_.clear();
   if (top_.line >= lines_.Count()) top_ = {lines_.Count() - 1, 0};
   top_.piece = std::min(top_.piece, std::max(1, LayoutOf(top_.line).lineCount()) - 1);
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this, static_cast<int>(OffsetOf(from)), removed, text);
+    QAccessible::updateAccessibility(&update);
+  }
   return After(from, text);
 }
 
@@ -522,7 +566,12 @@ void TMemo::SelectAll() {
 }
 
 void TMemo::SetText(const QString& text) {
+  const QString before = QAccessible::isActive() ? toPlainText() : QString();
   lines_.Replace(0, lines_.Count(), text.split(QLatin1Char('\n')));
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this, 0, before, text);
+    QAccessible::updateAccessibility(&update);
+  }
   layouts_.clear();
   undo_.clear();
   redo_.clear();
@@ -537,6 +586,10 @@ void TMemo::MoveCaret(TextPosition position, bool select) {
   ShowCaret();
   RestartBlink();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(OffsetOf(caret_)));
+    QAccessible::updateAccessibility(&moved);
+  }
 }
 
 TextPosition TMemo::End() const {

@@ -74,6 +74,8 @@ class TMemo : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class MemoAccessible;
+
   /// A display line: a wrapped piece of a text line.
   struct Row {
     qsizetype line = 0;
@@ -98,6 +100,12 @@ class TMemo : public QAbstractScrollArea {
   Row Step(Row row, qsizetype count) const;
   Row LastTop() const;
   TextPosition PositionAt(QPoint point) const;
+  /// Where `position` stands in the viewport, one character wide; empty
+  /// when it is not shown.
+  QRect CharacterRect(TextPosition position) const;
+  /// The accessibility's character offsets in the text.
+  qsizetype OffsetOf(TextPosition position) const;
+  TextPosition PositionOf(qsizetype offset) const;
   qreal CaretX() const;
   void ScrollTo(Row top);
   void ShowCaret();
@@ -137,7 +145,9 @@ class TMemo : public QAbstractScrollArea {
   std::vector<Edit> redo_;
   bool typing_ = false;        // the last edit was typing that the next may join
   bool adding_first_ = false;  // the next added line is the batch's first
-  bool follows_end_ = false;   // the caret stood at the end when the batch began
+  bool follows_end_ = false;
+  TextPosition added_from_;  // the end before the lines added   // the caret stood at the end when
+                             // the batch began
   bool caret_shown_ = false;
   QBasicTimer blink_;
   // The layouts of the lines last shown; made again after any change.

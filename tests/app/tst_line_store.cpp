@@ -77,6 +77,16 @@ class LineStoreTest : public QObject {
       QCOMPARE(store.Count(), expected.size());
     }
     QCOMPARE(Contents(store), expected);
+    // Offsets in the text of the lines joined by breaks, at every line's
+    // start, end and break.
+    const QString text = expected.join('\n');
+    for (qsizetype line = 0; line < expected.size(); line += 37) {
+      const qsizetype start = store.Start(line);
+      QCOMPARE(text.mid(start, expected[line].size()), expected[line]);
+      QCOMPARE(store.LineAt(start), line);
+      QCOMPARE(store.LineAt(start + expected[line].size()), line);
+    }
+    QCOMPARE(store.LineAt(text.size() + 5), store.Count() - 1);
     store.Replace(0, store.Count(), {"all"});
     QCOMPARE(Contents(store), QStringList{"all"});
   }

@@ -2,6 +2,7 @@
 // same width and font wraps them, editing by keys and mouse, undo, scrolling
 // and the lines a run adds.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -277,6 +278,34 @@ class MemoTest : public QObject {
     }
     QCOMPARE(shown, QStringList({"&Undo", "&Redo (off)", "Cu&t (off)", "&Copy (off)", "&Paste",
                                  "Delete (off)", "Select All"}));
+  }
+
+  void assistiveTechnologyReadsAndEditsByOffsets() {
+    memo_->setPlainText("abc\ndef\nghi");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo_);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->text(2, 6), QString("c\nde"));
+    QCOMPARE(accessible->text(QAccessible::Value), QString("abc\ndef\nghi"));
+    text->setCursorPosition(5);
+    QCOMPARE(memo_->Caret(), (TextPosition{1, 1}));
+    QCOMPARE(text->cursorPosition(), 5);
+
+    text->setSelection(0, 4, 9);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(4, 9));
+    QTest::keyClick(memo_, Qt::Key_Delete);
+    QCOMPARE(memo_->toPlainText(), QString("abc\nhi"));
+    QCOMPARE(text->selectionCount(), 0);
+    // A point in a character's box is that character's offset.
+    const QRect h = text->characterRect(4);
+    QVERIFY(h.isValid());
+    QCOMPARE(text->offsetAtPoint(h.topLeft() + QPoint(1, 1)), 4);
   }
 
   void theWheelAndPageKeysScroll() {
