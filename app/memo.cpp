@@ -249,6 +249,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::MoveToEndOfDocument) ||
              event->matches(QKeySequence::SelectEndOfDocument)) {
     MoveCaret(End(), select);
+  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+    if (!HasSelection()) anchor_ = PreviousWord(caret_);
+    Type(QString());
+  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+    if (!HasSelection()) anchor_ = NextWord(caret_);
+    Type(QString());
   } else if (event->matches(QKeySequence::Delete)) {
     if (!HasSelection()) anchor_ = Next(caret_);
     Type(QString());

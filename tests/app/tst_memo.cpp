@@ -162,6 +162,9 @@ class MemoTest : public QObject {
                  key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl | shift), key(Qt::Key_Left, ctrl),
                  type("_")})
         << "abc _two words\ndef\nghi" << TextPosition{0, 5};
+    QTest::newRow("Ctrl+Backspace and Ctrl+Delete by words")
+        << keys({type("one two "), key(Qt::Key_Backspace, ctrl), key(Qt::Key_Delete, ctrl)})
+        << "one \ndef\nghi" << TextPosition{0, 4};
     QTest::newRow("Ctrl+A and Delete") << keys({key(Qt::Key_A, ctrl), key(Qt::Key_Delete)})
         << "" << TextPosition{0, 0};
     QTest::newRow("Ctrl+C and Ctrl+V")
