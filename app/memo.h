@@ -34,7 +34,9 @@ class TMemo : public QAbstractScrollArea {
 
   /// Lines added between BeginLines() and EndLines() go after the memo's
   /// last line and reach the view as one change, however many they are.
-  /// They are no edit of the user's: the undo history ends there.
+  /// They are no edit of the user's: the undo history ends there. A caret
+  /// at the end stays at the end, showing the newest line; elsewhere it
+  /// stays where it is, so that the user can read and scroll meanwhile.
   void BeginLines();
   void AddLine(QLatin1String line);
   void EndLines();
