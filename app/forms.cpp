@@ -6,12 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPlainTextDocumentLayout>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
 #include <algorithm>
 
 #include "failure_message.h"
@@ -68,62 +63,6 @@ char TForm::ReadDecimalSeparator() const {
   const QString separator = locale().decimalPoint();
   if (separator.isEmpty() || separator.front().unicode() > 0xFF) return '.';
   return static_cast<char>(separator.front().unicode());
-}
-
-// ---------------------------------------------------------------------------
-
-TMemo::TMemo(QWidget* owner) : QPlainTextEdit(owner) {
-  setTabChangesFocus(true);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-}
-
-void TMemo::BeginLines() {
-  adding_ = QTextCursor(document());
-  adding_.movePosition(QTextCursor::End);
-  // Added lines are no edit of the user's: they cannot be undone, and an
-  // undo step per line would cost as much as the insertion itself.
-  document()->setUndoRedoEnabled(false);
-  adding_.beginEditBlock();
-  block_format_ = adding_.blockFormat();
-  char_format_ = adding_.charFormat();
-  first_line_ = true;
-}
-
-void TMemo::AddLine(QLatin1String line) {
-  // A memo that is empty or ends with a line break has an empty last block,
-  // which takes the first new line.
-  if (!first_line_ || adding_.block().length() > 1) {
-    adding_.insertBlock(block_format_, char_format_);
-  }
-  first_line_ = false;
-  line_ = line;  // into the buffer of the previous line: no allocation per line
-  adding_.insertText(line_, char_format_);
-}
-
-void TMemo::EndLines() {
-  adding_.endEditBlock();
-  document()->setUndoRedoEnabled(true);
-  setTextCursor(adding_);  // shows the newest line, as typing there would
-  adding_ = QTextCursor();
-}
-
-QStringList TMemo::DisplayLines() const {
-  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-  QStringList lines;
-  const QTextBlock last = document()->lastBlock();
-  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-    if (block == last && block.length() == 1) break;  // the empty line after a final break
-    layout->ensureBlockLayout(block);
-    const QString text = block.text();
-    const QTextLayout* wrapped = block.layout();
-    for (int i = 0; i < wrapped->lineCount(); ++i) {
-      const QTextLine line = wrapped->lineAt(i);
-      lines.append(text.mid(line.textStart(), line.textLength()));
-    }
-  }
-  return lines;
 }
 
 // ---------------------------------------------------------------------------

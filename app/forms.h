@@ -9,23 +9,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "memo.h"
+
 using TLabel = QLabel;
 using TEdit = QLineEdit;
 using TButton = QPushButton;
 using TCheckBox = QCheckBox;
+using TProgressBar = QProgressBar;
 
 /// Text files hold one byte per character: the window converts its texts
 /// with Latin-1, so every byte maps to one character and back.
@@ -58,30 +58,6 @@ class TForm : public QWidget {
 
   char decimal_separator_;
   QSize outer_size_;  // still to be applied while valid
-};
-
-/// The multi-line memo: editable, wrapped at its width, without scroll bars;
-/// Tab moves the focus on instead of inserting a tab character.
-class TMemo : public QPlainTextEdit {
-  Q_OBJECT
-
- public:
-  explicit TMemo(QWidget* owner);
-  /// Lines added between BeginLines() and EndLines() go after the memo's
-  /// last line and reach the view as one change, however many they are.
-  void BeginLines();
-  void AddLine(QLatin1String line);
-  void EndLines();
-  /// The lines as shown: a wrapped text line gives one line per wrapped
-  /// piece; an empty line after a final line break is no line.
-  QStringList DisplayLines() const;
-
- private:
-  QTextCursor adding_;             // at the end, while lines are added
-  QTextBlockFormat block_format_;  // of the added lines, looked up once
-  QTextCharFormat char_format_;
-  QString line_;
-  bool first_line_ = false;
 };
 
 /// Qt's own file dialog, so it behaves alike on every desktop. `Filter` is

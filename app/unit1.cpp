@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 
@@ -12,6 +13,7 @@
 #include "numbers.h"
 #include "point_transform.h"
 #include "rotate_run.h"
+#include "run_cancelled.h"
 
 TForm1* Form1 = nullptr;
 
@@ -70,13 +72,31 @@ class FieldParameters : public velmaro::ParameterSource {
   std::array<std::string, 5> bytes_;
 };
 
-/// Hands the log lines to the memo as one change that shows when the batch
-/// ends: one change per run is many times faster than one per line.
+/// The rotation parameters as the fields hold them now.
+velmaro::ParameterTexts FieldTexts(const TForm1& form) {
+  velmaro::ParameterTexts texts;
+  texts.x_offset = ToBytes(form.Edit1->text());
+  texts.y_offset = ToBytes(form.Edit2->text());
+  texts.angle = ToBytes(form.Edit3->text());
+  texts.center_x = ToBytes(form.Edit4->text());
+  texts.center_y = ToBytes(form.Edit5->text());
+  return texts;
+}
+
+/// The size of the file, or 0 when it has none to tell, as a pipe.
+std::uint64_t FileSize(const QString& file_name) {
+  return static_cast<std::uint64_t>(std::max<qint64>(0, QFileInfo(file_name).size()));
+}
+
+/// Hands the log lines of AdjustPoint to the memo as one change that shows
+/// when the batch ends.
 class MemoBatch : public velmaro::LogSink {
  public:
   explicit MemoBatch(TMemo& memo) : memo_(memo) {}
   ~MemoBatch() override {
-    if (open_) memo_.EndLines();
+    if (!open_) return;
+    memo_.EndLines();
+    memo_.MoveCaretToEnd();  // shows the newest line, as typing there would
   }
 
   void Append(std::string_view line) override {
@@ -126,6 +146,9 @@ TForm1::TForm1() {
   BoardView1 = new BoardView(this);
   BoardView1->setGeometry(kBoardViewPlace);
   BoardView1->hide();
+  // Beneath the check boxes, where the stored layout leaves room.
+  ProgressBar1 = Place(new TProgressBar(this), 48, 416, 193, 17);
+  ProgressBar1->hide();
 
   const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
                                            Edit5, Button3, Button4, CheckBox1, CheckBox2};
@@ -149,10 +172,10 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
   // Written under a temporary name and put in place only when complete, so
   // a failed save leaves an existing file as it was.
   velmaro::OutputTextFile file(velmaro::SystemFileSystem(), ToPath(file_name));
-  for (const QString& line : Memo1->DisplayLines()) {
+  Memo1->ForEachDisplayLine([&](const QString& line) {
     file.Write(ToBytes(line));
     file.WriteLineEnd();
-  }
+  });
   file.Close();
 }
 
@@ -171,13 +194,17 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
   // The drawings of the run before go first: a big board's are not held
   // twice.
   BoardView1->Clear();
-  if (CheckBox2->isChecked()) {
-    RotateIntoBoardView();
-  } else {
-    // Without the view the run reads no drawing and none is kept: a big
-    // board costs no memory. The view, checked later, shows no run until
-    // the next one.
-    RotateFiles(velmaro::SystemFileSystem());
+  try {
+    if (CheckBox2->isChecked()) {
+      RotateIntoBoardView();
+    } else {
+      // Without the view the run reads no drawing and none is kept: a big
+      // board costs no memory. The view, checked later, shows no run until
+      // the next one.
+      RotateFiles(velmaro::SystemFileSystem());
+    }
+  } catch (const RunCancelled&) {
+    return;  // the window closed during the run: there is no one to tell
   }
   // RotateRun returns only when the output is complete under its name.
   ShowMessage(QStringLiteral("done"));
@@ -188,19 +215,47 @@ void TForm1::ShowBoard(bool shown) {
   SetOuterSize(shown ? kSizeWithBoardView : kStoredSize);
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (run_ != nullptr) run_->Cancel();
+  TForm::closeEvent(event);
+}
+
 void TForm1::RotateFiles(velmaro::FileSystem& fs) {
-  // The log reaches the memo when the run ends, however it ends: after a
+  // The run reads the fields as they stand at its start: typing into them
+  // while it goes changes nothing, and a second thread may ask them.
+  velmaro::ParameterTexts parameters = FieldTexts(*this);
+  const char separator = DecimalSeparator();
+  velmaro::RunSettings settings(CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard
+                                                       : velmaro::TurnMode::kPositions);
+  settings.second_thread = true;
+  const std::string input = ToPath(OpenDialog1->FileName);
+  const std::string output = ToPath(SaveDialog1->FileName);
+
+  // "Clear" waits too: cleared during the run, the memo would hold the
+  // run's later lines only, which read like a whole log.
+  BackgroundRun run(*Memo1, *ProgressBar1);
+  const bool rotate_focused = Button4->hasFocus();
+  run_ = &run;
+  Button3->setEnabled(false);
+  Button4->setEnabled(false);
+  const auto ended = qScopeGuard([&] {
+    run_ = nullptr;
+    Button3->setEnabled(true);
+    Button4->setEnabled(true);
+    if (rotate_focused) Button4->setFocus();
+  });
+  // The log reaches the memo as the run goes, however it ends: after a
   // failure the lines of the points turned before it stay.
-  FieldParameters parameters(*this);
-  MemoBatch log(*Memo1);
-  velmaro::RotateRun(
-      fs, ToPath(OpenDialog1->FileName), ToPath(SaveDialog1->FileName),
-      {parameters, log, DecimalSeparator()},
-      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
+  run.Run(FileSize(OpenDialog1->FileName),
+          [&](velmaro::LogSink& log, velmaro::RunProgress& progress) {
+            settings.progress = &progress;
+            velmaro::RotateRun(fs, input, output, {parameters, log, separator}, settings);
+          });
 }
 
 void TForm1::RotateIntoBoardView() {
-  // The centre as the run reads it: the fields cannot change while it runs.
+  // The centre as the run reads it: the run takes the fields' texts at its
+  // start, before any event could change them.
   const double centre_x = velmaro::IntegerReading(ToBytes(Edit4->text()));
   const double centre_y = velmaro::IntegerReading(ToBytes(Edit5->text()));
   // The capture only watches the bytes going through: the output and the
@@ -208,6 +263,8 @@ void TForm1::RotateIntoBoardView() {
   velmaro::BoardCapture capture(velmaro::SystemFileSystem());
   try {
     RotateFiles(capture);
+  } catch (const RunCancelled&) {
+    throw;  // the window is closing: no picture is wanted
   } catch (...) {
     ShowInputAlone(centre_x, centre_y);
     throw;  // on to the error box

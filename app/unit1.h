@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "background_run.h"
 #include "board_view.h"
 #include "file_system.h"
 #include "forms.h"
@@ -9,8 +10,9 @@
 #include "tokens.h"
 
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
-/// with "Clear", the two file dialogs of the rotate run, and the board view
-/// of the last run at its right when "Show board" is checked.
+/// with "Clear", the two file dialogs of the rotate run, the progress of a
+/// long run, and the board view of the last run at its right when "Show
+/// board" is checked.
 class TForm1 : public TForm {
   Q_OBJECT
 
@@ -35,6 +37,7 @@ class TForm1 : public TForm {
   TCheckBox* CheckBox1;  // "Whole board": pads, arcs, texts and fills turn too
   TCheckBox* CheckBox2;  // "Show board": the board view of the last run
   BoardView* BoardView1;
+  TProgressBar* ProgressBar1;  // of a run, while it takes long
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.
@@ -46,7 +49,10 @@ class TForm1 : public TForm {
                  velmaro::Tokens& Tokens);
   /// "Rotate": turns and shifts a board chosen in OpenDialog1 into a file
   /// chosen in SaveDialog1, shows the run in the board view when "Show
-  /// board" is checked, then says "done".
+  /// board" is checked, then says "done". The run goes on a thread of its
+  /// own by the fields' texts at its start; the window meanwhile takes
+  /// input, but starts no other run and no "Clear". Closing the window
+  /// stops the run as a failure would, silently.
   void Button4Click(QObject* Sender);
   /// "Show board": widens the window by the board view, or takes it back to
   /// its stored size.
@@ -54,10 +60,15 @@ class TForm1 : public TForm {
   /// Turns and shifts one point by the fields' current texts and logs it.
   void AdjustPoint(QObject* Sender, std::string& X, std::string& Y);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void RotateFiles(velmaro::FileSystem& fs);
   void RotateIntoBoardView();
   void ShowInputAlone(double centre_x, double centre_y);
+
+  BackgroundRun* run_ = nullptr;  // the run going on, if any
 };
 
 /// The one window of the tool, set at start-up.

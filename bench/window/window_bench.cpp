@@ -1,11 +1,14 @@
-// How much the window adds to a rotate run: the same board of 1,000,000
-// turned points through "Rotate" (click to "done", the dialogs answered
-// here) and through velmaro-cli with its log written to a file. The
-// difference per log line is the window's cost of collecting and showing
-// the log; the target is at most 5 µs.
+// How much the window adds to a rotate run: the same board through
+// "Rotate" (click to "done", the dialogs answered here, the memo filled) and
+// through velmaro-cli with its log written to a file. The difference per log
+// line is the window's cost of collecting and showing the log; the target is
+// at most 5 µs. On boards of 10 and 100 MB (bench/generate_board.py) the
+// window is to take at most twice velmaro-cli's time.
 //
-//   window_bench [POINTS] [RUNS]
+//   window_bench [POINTS | BOARD] [RUNS]
 //
+// POINTS (default 1,000,000) makes a board of that many free vias; BOARD is
+// a board file to turn instead.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. The median of RUNS
 // (default 3) runs of each counts. Wall time is the figure; CPU time is
 // printed beside it, as it holds steady when other work shares the machine.
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +61,26 @@ double ChildrenCpuSeconds() {
 }
 
 constexpr double kTargetMicrosPerLine = 5.0;
+constexpr double kTargetTimesCli = 2.0;
+
+/// The process's peak resident memory in megabytes.
+double PeakResidentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  }
+  return 0;
+}
+
+long LineCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  long lines = 0;
+  while (!file.atEnd()) lines += file.read(1 << 20).count('\n');
+  return lines;
+}
 
 /// A board of `points` free vias, none on the centre (2000, 2000), so every
 /// one of them is turned and logged.
@@ -130,27 +154,34 @@ Times CliRun(const QString& board, const QString& output, const QString& log) {
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const long points = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
 
   QTemporaryDir folder;
-  const QString board = folder.filePath(QStringLiteral("board.pcb"));
-  WriteBoard(board.toStdString(), points);
+  QString board = folder.filePath(QStringLiteral("board.pcb"));
+  if (QFileInfo(first).isFile()) {
+    board = first;
+  } else {
+    WriteBoard(board.toStdString(), first.isEmpty() ? 1000000 : first.toLong());
+  }
   const QString window_output = folder.filePath(QStringLiteral("window.pcb"));
   const QString cli_output = folder.filePath(QStringLiteral("cli.pcb"));
   const QString cli_log = folder.filePath(QStringLiteral("cli.log"));
 
   std::vector<Times> window_times;
   std::vector<Times> cli_times;
+  long lines = 0;
   for (int run = 0; run < runs; ++run) {
+    cli_times.push_back(CliRun(board, cli_output, cli_log));
+    lines = LineCount(cli_log);
     TForm1 form;  // a fresh window: each run's log goes into a memo with one line
     form.show();
     window_times.push_back(WindowRun(form, board, window_output));
-    if (form.Memo1->blockCount() != points + 1) {
-      std::fprintf(stderr, "window_bench: the memo holds %d lines\n", form.Memo1->blockCount());
+    if (form.Memo1->blockCount() != lines + 1) {
+      std::fprintf(stderr, "window_bench: the memo holds %d lines, velmaro-cli logged %ld\n",
+                   form.Memo1->blockCount(), lines);
       return 1;
     }
-    cli_times.push_back(CliRun(board, cli_output, cli_log));
   }
 
   QFile window_file(window_output);
@@ -170,15 +201,22 @@ int main(int argc, char* argv[]) {
   const double cli = median(cli_times, &Times::wall);
   const double window_cpu = median(window_times, &Times::cpu);
   const double cli_cpu = median(cli_times, &Times::cpu);
-  const auto per_line = [points](double with, double without) {
-    return (with - without) / static_cast<double>(points) * 1e6;
+  const auto per_line = [lines](double with, double without) {
+    return (with - without) / static_cast<double>(lines) * 1e6;
   };
-  std::printf("points (log lines)             %ld, median of %d runs\n", points, runs);
+  std::printf("board                          %s, %.1f MB\n",
+              qPrintable(QFileInfo(board).fileName()),
+              static_cast<double>(QFileInfo(board).size()) / 1e6);
+  std::printf("log lines                      %ld, median of %d runs\n", lines, runs);
   std::printf("window, click to \"done\"        %.3f s wall, %.3f s CPU\n", window, window_cpu);
   std::printf("velmaro-cli, log to a file     %.3f s wall, %.3f s CPU\n", cli, cli_cpu);
+  std::printf("window / velmaro-cli           %.2f wall (target <= %.0f: %s), %.2f CPU\n",
+              window / cli, kTargetTimesCli, window / cli <= kTargetTimesCli ? "met" : "NOT met",
+              window_cpu / cli_cpu);
   std::printf("window overhead per log line   %.2f us wall (target <= %.1f us: %s), %.2f us CPU\n",
               per_line(window, cli), kTargetMicrosPerLine,
               per_line(window, cli) <= kTargetMicrosPerLine ? "met" : "NOT met",
               per_line(window_cpu, cli_cpu));
+  std::printf("window process, peak memory    %.0f MB\n", PeakResidentMegabytes());
   return 0;
 }

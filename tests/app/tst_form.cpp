@@ -113,11 +113,14 @@ class FormTest : public QObject {
 
   void memoTakesTypingAndWrapsWithoutScrollBars() {
     TMemo* memo = form_->Memo1;
-    QVERIFY(!memo->isReadOnly());
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(memo->testAttribute(Qt::WA_InputMethodEnabled));
+    memo->setPlainText(QString(200, 'x'));
+    QVERIFY(memo->DisplayLines().size() > 1);
+    memo->setPlainText("Memo1");
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    memo->moveCursor(QTextCursor::End);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(memo, "ab");
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, "c");
@@ -203,7 +206,7 @@ class FormTest : public QObject {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    return qobject_cast<QPlainTextEdit*>(widget)->toPlainText();
+    return qobject_cast<TMemo*>(widget)->toPlainText();
   }
 
   std::unique_ptr<TForm1> form_;

@@ -7,8 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include "modal_script.h"
 #include "test_files.h"
@@ -165,12 +163,12 @@ class RotateRunTest : public QObject {
     QFETCH(QByteArray, board);
     QFETCH(QStringList, log);
     WriteFile(board_, board);
-    QSignalSpy changes(form_->Memo1->document(), &QTextDocument::contentsChange);
+    QSignalSpy changes(form_->Memo1, &TMemo::Changed);
     Rotate();
     QCOMPARE(changes.count(), 1);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
     // The newest line is where the memo's cursor stands.
-    QCOMPARE(form_->Memo1->textCursor().block().text(), log.last());
+    QCOMPARE(form_->Memo1->Line(form_->Memo1->Caret().line), log.last());
   }
 
   void theDialogsAndBoxesStandWhereTheyShould() {
