@@ -31,4 +31,12 @@ std::string GeneralNumberText(Extended value, char decimal_separator);
 void AppendGeneralNumberText(std::string& text, Extended value, char decimal_separator);
 void AppendDecimalText(std::string& text, std::int64_t value);
 
+/// The longest GeneralNumberText: a sign, 15 digits, the separator, "E-"
+/// and four digits of exponent.
+inline constexpr std::size_t kGeneralNumberTextSize = 24;
+
+/// Writes GeneralNumberText(value, decimal_separator) from `out` on, and
+/// gives its end: for building a text in a buffer of one's own.
+char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator);
+
 }  // namespace velmaro
