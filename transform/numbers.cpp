@@ -321,6 +321,26 @@ Extended FloatingReading(std::string_view text) {
   return negative ? -value : value;
 }
 
+BothReadings ReadBoth(std::string_view text) {
+  std::size_t i = SkipSpaces(text, 0);
+  const std::size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+  // Nine digits stay below the integer reading's overflow check and are
+  // whole numbers that the floating reading gets exactly.
+  constexpr std::size_t kMostDigits = 9;
+  const std::size_t first_digit = i;
+  std::uint32_t value = 0;
+  for (; i < n && IsDigit(text[i]); ++i)
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  const std::size_t digits = i - first_digit;
+  if (i != n || digits == 0 || digits > kMostDigits)
+    return {FloatingReading(text), IntegerReading(text)};
+  const Extended magnitude(static_cast<double>(value));
+  return {negative ? -magnitude : magnitude,
+          static_cast<std::int32_t>(negative ? 0u - value : value)};
+}
+
 std::string DecimalText(std::int64_t value) {
   std::string text;
   AppendDecimalText(text, value);

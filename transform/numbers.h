@@ -18,6 +18,16 @@ std::int32_t IntegerReading(std::string_view text);
 /// unscaled. The decimal point is always ".".
 Extended FloatingReading(std::string_view text);
 
+/// The floating and the integer reading of one text.
+struct BothReadings {
+  Extended floating;
+  std::int32_t integer;
+};
+
+/// FloatingReading(text) and IntegerReading(text), in one pass over the
+/// usual coordinate text: spaces, maybe a sign, then up to nine digits.
+BothReadings ReadBoth(std::string_view text);
+
 /// "-" for a negative value, then its digits.
 std::string DecimalText(std::int64_t value);
 
