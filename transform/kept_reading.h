@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ class KeptReading {
  public:
   template <typename Read>
   Reading Of(std::string_view text, Read read) {
-    if (holds_ && text == text_) return reading_;
+    if (holds_ && IsKeptText(text)) return reading_;
     const Reading reading = read(text);
     text_.assign(text);
     reading_ = reading;
@@ -22,6 +23,15 @@ class KeptReading {
   }
 
  private:
+  // Parameter texts are a few bytes long: compared here without a call.
+  bool IsKeptText(std::string_view text) const {
+    if (text.size() != text_.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != text_[i]) return false;
+    }
+    return true;
+  }
+
   std::string text_;
   Reading reading_{};
   bool holds_ = false;

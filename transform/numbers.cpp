@@ -250,6 +250,12 @@ char* WriteDigits(char* out, FifteenDigits rounded, char decimal_separator) {
   return std::copy(digits, digits_end, out);
 }
 
+/// The digits of a magnitude given exactly by its parts.
+char* WriteExactDigits(char* out, ExactParts parts, char decimal_separator) {
+  const auto scaled = [parts](int k) { return RoundedScaledParts(parts, k); };
+  return WriteDigits(out, RoundedDigits(parts.exponent + 64, scaled), decimal_separator);
+}
+
 }  // namespace
 
 std::int32_t IntegerReading(std::string_view text) {
@@ -370,8 +376,7 @@ char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator) 
   const double nearest = value.ToDouble();
   if (const std::optional<ExactParts> parts = MagnitudePartsOf(value, nearest)) {
     if (nearest < 0.0) *out++ = '-';
-    const auto scaled = [&parts](int k) { return RoundedScaledParts(*parts, k); };
-    return WriteDigits(out, RoundedDigits(parts->exponent + 64, scaled), decimal_separator);
+    return WriteExactDigits(out, *parts, decimal_separator);
   }
   if (value == 0.0) {
     *out++ = '0';
@@ -385,6 +390,17 @@ char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator) 
   const Extended magnitude = Abs(value);
   const auto scaled = [&magnitude](int k) { return RoundedScaledExtended(magnitude, k); };
   return WriteDigits(out, RoundedDigits(magnitude.FrexpExponent(), scaled), decimal_separator);
+}
+
+char* WriteGeneralNumberText(char* out, double value, char decimal_separator) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= std::numeric_limits<double>::min() &&
+        magnitude <= std::numeric_limits<double>::max())) {
+    return WriteGeneralNumberText(out, Extended(value), decimal_separator);
+  }
+  if (value < 0.0) *out++ = '-';
+  const ExactParts parts = DoubleParts(magnitude);
+  return WriteExactDigits(out, {parts.significand << 11, parts.exponent - 11}, decimal_separator);
 }
 
 }  // namespace velmaro

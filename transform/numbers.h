@@ -48,5 +48,7 @@ inline constexpr std::size_t kGeneralNumberTextSize = 24;
 /// Writes GeneralNumberText(value, decimal_separator) from `out` on, and
 /// gives its end: for building a text in a buffer of one's own.
 char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator);
+/// The same for a double, whose parts need no splitting.
+char* WriteGeneralNumberText(char* out, double value, char decimal_separator);
 
 }  // namespace velmaro

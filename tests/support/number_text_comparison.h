@@ -14,8 +14,9 @@
 
 namespace velmaro::testing_support {
 
-/// GeneralNumberText against ExtendedProductNumberText on the values that
-/// matter: random bit patterns of doubles and of the extended format over
+/// GeneralNumberText (and WriteGeneralNumberText for doubles) against
+/// ExtendedProductNumberText on the values that matter: random bit patterns
+/// of doubles and of the extended format over
 /// its whole range, the radii and angles in degrees that log lines show,
 /// values a few units from each power of ten and from the halfway points of
 /// the 15th and the 18th digit, and values of few bits, whose products with
@@ -31,10 +32,10 @@ class NumberTextComparison {
       const std::function<void(Extended, char, const std::string&, const std::string&)>& mismatch) {
     mismatch_ = &mismatch;
     for (std::int64_t i = 0; i < count; ++i) {
-      Compare(RandomDouble());
+      CompareDouble(std::bit_cast<double>(random_()));
       Compare(RandomExtended());
       const TurnedPoint turned = RandomTurn();
-      Compare(turned.radius);
+      CompareDouble(turned.radius);
       Compare(Extended(turned.polar_angle) / kTwoPi * kDegreesPerTurn);
       Compare(NearPowerOfTen());
       Compare(NearHalfway());
@@ -61,6 +62,16 @@ class NumberTextComparison {
     if (text != expected) (*mismatch_)(value, separator, text, expected);
   }
 
+  /// A double through both of WriteGeneralNumberText's overloads.
+  void CompareDouble(double value) {
+    const char separator = compared_ % 2 == 0 ? '.' : ',';
+    char text[kGeneralNumberTextSize];
+    const std::string from_double(text, WriteGeneralNumberText(text, value, separator));
+    const std::string expected = ExtendedProductNumberText(value, separator);
+    if (from_double != expected) (*mismatch_)(value, separator, from_double, expected);
+    Compare(value);
+  }
+
   /// value moved by a few units in the last place either way.
   Extended Nudged(Extended value) {
     if (value.IsInfinite() || value == 0.0) return value;
@@ -74,8 +85,6 @@ class NumberTextComparison {
   }
 
   Extended Signed(Extended value) { return random_() % 2 == 0 ? value : -value; }
-
-  Extended RandomDouble() { return std::bit_cast<double>(random_()); }
 
   Extended RandomExtended() {
     const std::uint64_t significand = random_() | std::uint64_t{1} << 63;
