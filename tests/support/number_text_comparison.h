@@ -16,11 +16,11 @@ namespace velmaro::testing_support {
 
 /// GeneralNumberText (and WriteGeneralNumberText for doubles) against
 /// ExtendedProductNumberText on the values that matter: random bit patterns
-/// of doubles and of the extended format over
-/// its whole range, the radii and angles in degrees that log lines show,
-/// values a few units from each power of ten and from the halfway points of
-/// the 15th and the 18th digit, and values of few bits, whose products with
-/// powers of ten can fall exactly halfway; both decimal separators in turn.
+/// of doubles and of the extended format over its whole range, the radii and
+/// angles in degrees that log lines show, values a few units from each power
+/// of ten and from the halfway points of the 15th and the 18th digit, and
+/// values of few bits, whose products with powers of ten can fall exactly
+/// halfway; both decimal separators in turn.
 class NumberTextComparison {
  public:
   explicit NumberTextComparison(std::uint64_t seed) : random_(seed) {}
