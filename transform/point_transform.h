@@ -56,9 +56,8 @@ class ParameterSource {
  private:
   friend Rotation ReadRotation(ParameterSource& parameters);
 
-  // The readings of the texts asked last: a run asks the same texts at
-  // every point, and reading them again would cost as much as a third of
-  // the point's arithmetic.
+  // The readings of the texts asked last: a run mostly asks the same texts
+  // at every point, and the angle's reading is dear.
   KeptReading<double> radians_;
   KeptReading<std::int32_t> center_x_;
   KeptReading<std::int32_t> center_y_;
