@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -217,37 +218,42 @@ FifteenDigits RoundedDigits(int binary_exponent, Scaled scaled) {
 /// The digits without their trailing zeros, positional from 0.0001 up to 15
 /// digits before the point, scientific beyond.
 char* WriteDigits(char* out, FifteenDigits rounded, char decimal_separator) {
-  char digits[15];
+  // Every copy moves 15 bytes, whatever its length, and the end moves on by
+  // the length alone: no copy of a varying length, and no call. The digits
+  // read past the 15th are zeros.
+  char digits[32] = {};
   WriteFifteenDigits(digits, rounded.digits);
-  char* digits_end = digits + 15;
-  while (digits_end[-1] == '0') --digits_end;  // never the first: it is not 0
-  const auto count = static_cast<std::size_t>(digits_end - digits);
+  std::size_t count = 15;
+  while (digits[count - 1] == '0') --count;  // never the first: it is not 0
   const int exponent = rounded.exponent;
 
   if (exponent > 15 || exponent < -3) {
     *out++ = digits[0];
     if (count > 1) {
       *out++ = decimal_separator;
-      out = std::copy(digits + 1, digits_end, out);
+      std::memcpy(out, digits + 1, 15);
+      out += count - 1;
     }
     *out++ = 'E';
     if (exponent - 1 < 0) *out++ = '-';
     return std::to_chars(out, out + 8, std::abs(exponent - 1)).ptr;
   }
   if (exponent >= 1) {
+    // Up to the point, the digits are those of the 15, trailing zeros and all.
     const auto whole = static_cast<std::size_t>(exponent);
-    if (count <= whole) {
-      out = std::copy(digits, digits_end, out);
-      return std::fill_n(out, whole - count, '0');
-    }
-    out = std::copy(digits, digits + whole, out);
+    std::memcpy(out, digits, 15);
+    out += whole;
+    if (count <= whole) return out;
     *out++ = decimal_separator;
-    return std::copy(digits + whole, digits_end, out);
+    std::memcpy(out, digits + whole, 15);
+    return out + (count - whole);
   }
   *out++ = '0';
   *out++ = decimal_separator;
-  out = std::fill_n(out, -exponent, '0');
-  return std::copy(digits, digits_end, out);
+  std::memcpy(out, "000", 3);
+  out += -exponent;
+  std::memcpy(out, digits, 15);
+  return out + count;
 }
 
 /// The digits of a magnitude given exactly by its parts.

@@ -41,12 +41,15 @@ std::string GeneralNumberText(Extended value, char decimal_separator);
 void AppendGeneralNumberText(std::string& text, Extended value, char decimal_separator);
 void AppendDecimalText(std::string& text, std::int64_t value);
 
-/// The longest GeneralNumberText: a sign, 15 digits, the separator, "E-"
-/// and four digits of exponent.
-inline constexpr std::size_t kGeneralNumberTextSize = 24;
+/// The room that WriteGeneralNumberText needs: the longest text has 23
+/// bytes (a sign, 15 digits, the separator, "E-" and four digits), and it
+/// may write up to 31.
+inline constexpr std::size_t kGeneralNumberTextSize = 32;
 
 /// Writes GeneralNumberText(value, decimal_separator) from `out` on, and
-/// gives its end: for building a text in a buffer of one's own.
+/// gives its end: for building a text in a buffer of one's own, with
+/// kGeneralNumberTextSize bytes of room from `out` on, some of which past
+/// the end it may overwrite.
 char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator);
 /// The same for a double, whose parts need no splitting.
 char* WriteGeneralNumberText(char* out, double value, char decimal_separator);
