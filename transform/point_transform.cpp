@@ -33,8 +33,11 @@ std::int64_t Wrapped64(std::int64_t a, std::int64_t b) {
 
 /// The text of a whole number in place of `text`, in the buffer it has.
 void ReplaceByDecimalText(std::string& text, std::int64_t value) {
-  text.clear();
-  AppendDecimalText(text, value);
+  char digits[20];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  // Mostly as long as the text it replaces: no bytes to move or fill.
+  text.resize(static_cast<std::size_t>(end - digits));
+  std::copy(digits, end, text.data());
 }
 
 char* Append(char* out, std::string_view text) {
