@@ -167,6 +167,8 @@ TEST(ReadBoth, GivesBothReadingsOfEveryText) {
                          "$1F", "0x10",        "x1f",        " - 5",        "12.5",
                          "1e3", "00000000001", "4294967296", "-2147483649", "99999999999999999999"};
   std::vector<std::string> cases(std::begin(fixed), std::end(fixed));
+  cases.push_back(std::string(400, '9'));  // beyond the double range
+  cases.push_back(" -" + std::string(30, '1'));
   for (int i = 0; i < 200'000; ++i) cases.push_back(texts.Next());
   for (const std::string& text : cases) {
     const BothReadings both = ReadBoth(text);
