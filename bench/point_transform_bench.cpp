@@ -1,9 +1,11 @@
 // Costs of turning one point: the arithmetic alone, AdjustPoint with its
-// readings and log line, and the whole rotate run over a real board.
+// readings and with or without its log line, and the whole rotate run over
+// a real board.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,15 @@ class DefaultParameters : public velmaro::ParameterSource {
     }
     return {};
   }
+};
+
+/// Takes no lines, as a run with its log turned off.
+class NoLog : public velmaro::LogSink {
+ public:
+  void Append(std::string_view) override {
+    throw std::logic_error("a line for a sink that takes none");
+  }
+  bool TakesLines() const override { return false; }
 };
 
 /// Keeps the last line, as a memo would take it, without printing it.
@@ -196,11 +207,11 @@ void BM_Arithmetic_SpreadPoints(benchmark::State& state) {
 BENCHMARK(BM_Arithmetic_SpreadPoints);
 
 /// AdjustPoint end to end: the five parameter readings, the coordinate
-/// readings, the arithmetic, the two new texts and the log line.
-void BM_AdjustPoint_BoardPoints(benchmark::State& state) {
+/// readings, the arithmetic, the two new texts and, if the sink takes them,
+/// the log lines.
+void AdjustBoardPoints(benchmark::State& state, velmaro::LogSink& log) {
   const std::vector<PointText>& points = BoardPoints();
   DefaultParameters parameters;
-  KeptLog log;
   const velmaro::PointEnvironment environment{parameters, log, '.'};
   std::string x;
   std::string y;
@@ -214,12 +225,23 @@ void BM_AdjustPoint_BoardPoints(benchmark::State& state) {
     benchmark::DoNotOptimize(x.data());
     benchmark::DoNotOptimize(y.data());
   }
-  benchmark::DoNotOptimize(log.last.data());
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_AdjustPoint_BoardPoints(benchmark::State& state) {
+  KeptLog log;
+  AdjustBoardPoints(state, log);
+  benchmark::DoNotOptimize(log.last.data());
   state.counters["turned_share"] =
       static_cast<double>(log.lines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AdjustPoint_BoardPoints);
+
+void BM_AdjustPointNoLog_BoardPoints(benchmark::State& state) {
+  NoLog log;
+  AdjustBoardPoints(state, log);
+}
+BENCHMARK(BM_AdjustPointNoLog_BoardPoints);
 
 /// The pieces of AdjustPoint's text work, each alone, to see where it goes.
 void BM_Readings_BoardPoints(benchmark::State& state) {
@@ -231,14 +253,14 @@ void BM_Readings_BoardPoints(benchmark::State& state) {
     if (++i == points.size()) i = 0;
     const velmaro::Rotation rotation = velmaro::ReadRotation(parameters);
     benchmark::DoNotOptimize(rotation);
-    double fx = velmaro::StoreDouble(velmaro::FloatingReading(point.x));
-    double fy = velmaro::StoreDouble(velmaro::FloatingReading(point.y));
-    std::int32_t ix = velmaro::IntegerReading(point.x);
-    std::int32_t iy = velmaro::IntegerReading(point.y);
+    const velmaro::BothReadings x = velmaro::ReadBoth(point.x);
+    const velmaro::BothReadings y = velmaro::ReadBoth(point.y);
+    double fx = velmaro::StoreDouble(x.floating);
+    double fy = velmaro::StoreDouble(y.floating);
     benchmark::DoNotOptimize(fx);
     benchmark::DoNotOptimize(fy);
-    benchmark::DoNotOptimize(ix);
-    benchmark::DoNotOptimize(iy);
+    benchmark::DoNotOptimize(x.integer);
+    benchmark::DoNotOptimize(y.integer);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -254,15 +276,15 @@ void BM_LogTexts_BoardPoints(benchmark::State& state) {
   for (auto _ : state) {
     const velmaro::TurnedPoint& point = turned[i];
     if (++i == turned.size()) i = 0;
-    std::string radius = velmaro::GeneralNumberText(point.radius, '.');
-    std::string angle =
-        velmaro::GeneralNumberText(velmaro::Extended(point.polar_angle) / two_pi * 360.0, '.');
-    std::string x = velmaro::DecimalText(velmaro::RoundToInt64(point.x));
-    std::string y = velmaro::DecimalText(velmaro::RoundToInt64(point.y));
-    benchmark::DoNotOptimize(radius.data());
-    benchmark::DoNotOptimize(angle.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::DoNotOptimize(y.data());
+    // Into a buffer, as AdjustPoint builds its line.
+    char texts[2 * velmaro::kGeneralNumberTextSize + 48];
+    char* out = velmaro::WriteGeneralNumberText(texts, point.radius, '.');
+    out = velmaro::WriteGeneralNumberText(
+        out, velmaro::Extended(point.polar_angle) / two_pi * 360.0, '.');
+    out = std::to_chars(out, out + 20, velmaro::RoundToInt64(point.x)).ptr;
+    out = std::to_chars(out, out + 20, velmaro::RoundToInt64(point.y)).ptr;
+    benchmark::DoNotOptimize(texts);
+    benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -18,6 +18,16 @@ std::int32_t IntegerReading(std::string_view text);
 /// unscaled. The decimal point is always ".".
 Extended FloatingReading(std::string_view text);
 
+/// The floating and the integer reading of one text.
+struct BothReadings {
+  Extended floating;
+  std::int32_t integer;
+};
+
+/// FloatingReading(text) and IntegerReading(text), in one pass over the
+/// usual coordinate text: spaces, maybe a sign, then up to nine digits.
+BothReadings ReadBoth(std::string_view text);
+
 /// "-" for a negative value, then its digits.
 std::string DecimalText(std::int64_t value);
 
@@ -30,5 +40,18 @@ std::string GeneralNumberText(Extended value, char decimal_separator);
 /// its own for each number.
 void AppendGeneralNumberText(std::string& text, Extended value, char decimal_separator);
 void AppendDecimalText(std::string& text, std::int64_t value);
+
+/// The room that WriteGeneralNumberText needs: the longest text has 23
+/// bytes (a sign, 15 digits, the separator, "E-" and four digits), and it
+/// may write up to 31.
+inline constexpr std::size_t kGeneralNumberTextSize = 32;
+
+/// Writes GeneralNumberText(value, decimal_separator) from `out` on, and
+/// gives its end: for building a text in a buffer of one's own, with
+/// kGeneralNumberTextSize bytes of room from `out` on, some of which past
+/// the end it may overwrite.
+char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator);
+/// The same for a double, whose parts need no splitting.
+char* WriteGeneralNumberText(char* out, double value, char decimal_separator);
 
 }  // namespace velmaro

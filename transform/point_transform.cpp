@@ -1,6 +1,9 @@
 #include "point_transform.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "numbers.h"
 #include "rounded_trig.h"
@@ -26,6 +29,19 @@ std::int32_t Wrapped32(std::int32_t a, std::int32_t b) {
 
 std::int64_t Wrapped64(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+/// The text of a whole number in place of `text`, in the buffer it has.
+void ReplaceByDecimalText(std::string& text, std::int64_t value) {
+  char digits[20];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  // Mostly as long as the text it replaces: no bytes to move or fill.
+  text.resize(static_cast<std::size_t>(end - digits));
+  std::copy(digits, end, text.data());
+}
+
+char* Append(char* out, std::string_view text) {
+  return std::copy(text.begin(), text.end(), out);
 }
 
 }  // namespace
@@ -64,12 +80,14 @@ double AngleInDegrees(std::string_view angle_text) {
 Rotation ReadRotation(ParameterSource& parameters) {
   using Field = ParameterSource::Field;
   Rotation rotation;
-  const double degrees = AngleInDegrees(parameters.Text(Field::kAngle));
-  rotation.radians = StoreDouble(Extended(degrees) / kDegreesPerTurn * kTwoPi);
-  rotation.center_x = IntegerReading(parameters.Text(Field::kCenterX));
-  rotation.center_y = IntegerReading(parameters.Text(Field::kCenterY));
-  rotation.x_offset = IntegerReading(parameters.Text(Field::kXOffset));
-  rotation.y_offset = IntegerReading(parameters.Text(Field::kYOffset));
+  rotation.radians =
+      parameters.radians_.Of(parameters.Text(Field::kAngle), [](std::string_view text) {
+        return StoreDouble(Extended(AngleInDegrees(text)) / kDegreesPerTurn * kTwoPi);
+      });
+  rotation.center_x = parameters.center_x_.Of(parameters.Text(Field::kCenterX), IntegerReading);
+  rotation.center_y = parameters.center_y_.Of(parameters.Text(Field::kCenterY), IntegerReading);
+  rotation.x_offset = parameters.x_offset_.Of(parameters.Text(Field::kXOffset), IntegerReading);
+  rotation.y_offset = parameters.y_offset_.Of(parameters.Text(Field::kYOffset), IntegerReading);
   return rotation;
 }
 
@@ -111,16 +129,18 @@ TurnedPoint TurnPoint(const Rotation& rotation, double x, double y) {
 
 Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std::string& y) {
   const Rotation rotation = ReadRotation(environment.parameters);
-  const double float_x = StoreDouble(FloatingReading(x));
-  const double float_y = StoreDouble(FloatingReading(y));
-  const std::int32_t int_x = IntegerReading(x);
-  const std::int32_t int_y = IntegerReading(y);
+  const BothReadings x_read = ReadBoth(x);
+  const BothReadings y_read = ReadBoth(y);
+  const double float_x = StoreDouble(x_read.floating);
+  const double float_y = StoreDouble(y_read.floating);
+  const std::int32_t int_x = x_read.integer;
+  const std::int32_t int_y = y_read.integer;
 
   if (int_x == rotation.center_x && int_y == rotation.center_y) {
     const Coordinates shifted{Wrapped32(int_x, rotation.x_offset),
                               Wrapped32(int_y, rotation.y_offset)};
-    x = DecimalText(shifted.x);
-    y = DecimalText(shifted.y);
+    ReplaceByDecimalText(x, shifted.x);
+    ReplaceByDecimalText(y, shifted.y);
     return shifted;
   }
 
@@ -128,22 +148,25 @@ Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std
   // X is replaced before Y is rounded: a Y that does not fit leaves the new X.
   Coordinates moved;
   moved.x = Wrapped64(RoundToInt64(turned.x), rotation.x_offset);
-  x = DecimalText(moved.x);
+  ReplaceByDecimalText(x, moved.x);
   moved.y = Wrapped64(RoundToInt64(turned.y), rotation.y_offset);
-  y = DecimalText(moved.y);
+  ReplaceByDecimalText(y, moved.y);
 
+  if (!environment.log.TakesLines()) return moved;
   const char separator = environment.decimal_separator;
-  // One buffer for every log line of the thread: no allocation per point.
-  thread_local std::string line;
-  line = "Rad = ";
-  AppendGeneralNumberText(line, turned.radius, separator);
-  line += " angle = ";
-  AppendGeneralNumberText(line, Extended(turned.polar_angle) / kTwoPi * kDegreesPerTurn, separator);
-  line += ' ';
-  AppendDecimalText(line, int_x);
-  line += ' ';
-  AppendDecimalText(line, int_y);
-  environment.log.Append(line);
+  const Extended degrees = Extended(turned.polar_angle) / kTwoPi * kDegreesPerTurn;
+  // "Rad = R angle = A X Y", built in place.
+  char line[2 * kGeneralNumberTextSize + 48];
+  char* out = line;
+  out = Append(out, "Rad = ");
+  out = WriteGeneralNumberText(out, turned.radius, separator);
+  out = Append(out, " angle = ");
+  out = WriteGeneralNumberText(out, degrees, separator);
+  *out++ = ' ';
+  out = std::to_chars(out, out + 12, int_x).ptr;
+  *out++ = ' ';
+  out = std::to_chars(out, out + 12, int_y).ptr;
+  environment.log.Append(std::string_view(line, static_cast<std::size_t>(out - line)));
   return moved;
 }
 

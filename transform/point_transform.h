@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "extended.h"
+#include "kept_reading.h"
 
 namespace velmaro {
 
@@ -28,14 +29,40 @@ class EInvalidOp : public EMathError {
   EInvalidOp();
 };
 
+/// The rotation parameters as the turning path uses them.
+struct Rotation {
+  double radians;
+  std::int32_t center_x;
+  std::int32_t center_y;
+  std::int32_t x_offset;
+  std::int32_t y_offset;
+};
+
+class ParameterSource;
+
+/// Reads the parameters, angle first, then centre X and Y, then the offsets.
+Rotation ReadRotation(ParameterSource& parameters);
+
 /// Where the five rotation parameters come from. Asked afresh for every
-/// point, so a change of a text takes effect at the next point.
+/// point, so a change of a text takes effect at the next point. One run at a
+/// time asks a source: it keeps what it last read.
 class ParameterSource {
  public:
   enum class Field { kXOffset, kYOffset, kAngle, kCenterX, kCenterY };
   virtual ~ParameterSource() = default;
   /// The field's current text; valid until the next call for that field.
   virtual std::string_view Text(Field field) = 0;
+
+ private:
+  friend Rotation ReadRotation(ParameterSource& parameters);
+
+  // The readings of the texts asked last: a run mostly asks the same texts
+  // at every point, and the angle's reading is dear.
+  KeptReading<double> radians_;
+  KeptReading<std::int32_t> center_x_;
+  KeptReading<std::int32_t> center_y_;
+  KeptReading<std::int32_t> x_offset_;
+  KeptReading<std::int32_t> y_offset_;
 };
 
 /// The five texts held as strings, starting with the window's defaults.
@@ -67,15 +94,6 @@ struct PointEnvironment {
   char decimal_separator;
 };
 
-/// The rotation parameters as the turning path uses them.
-struct Rotation {
-  double radians;
-  std::int32_t center_x;
-  std::int32_t center_y;
-  std::int32_t x_offset;
-  std::int32_t y_offset;
-};
-
 /// A point turned about the centre, before rounding and offsets.
 struct TurnedPoint {
   double radius;
@@ -86,9 +104,6 @@ struct TurnedPoint {
 
 /// The angle in degrees that the point transform turns by for the angle's text.
 double AngleInDegrees(std::string_view angle_text);
-
-/// Reads the parameters, angle first, then centre X and Y, then the offsets.
-Rotation ReadRotation(ParameterSource& parameters);
 
 /// The turning path's geometry for a point off the centre.
 TurnedPoint TurnPoint(const Rotation& rotation, double x, double y);

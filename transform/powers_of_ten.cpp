@@ -7,14 +7,9 @@
 namespace velmaro {
 namespace {
 
-struct ScaledPower {
-  std::uint64_t significand;
-  int exponent;
-};
-
 // Exact constants, generated with exact rational arithmetic: no platform's
 // decimal conversion is involved.
-constexpr ScaledPower kPowers[] = {
+constexpr ScaledPowerOfTen kPowers[] = {
 #include "powers_of_ten_table.inc"
 };
 constexpr int kFirstPower = -4950;
@@ -36,6 +31,10 @@ Extended PowerOfTen(int exponent) {
   if (exponent < kFirstPower) return 0.0;
   if (exponent >= kFirstPower + kPowerCount) return std::numeric_limits<double>::infinity();
   return Powers()[exponent - kFirstPower];
+}
+
+ScaledPowerOfTen NormalPowerOfTen(int exponent) {
+  return kPowers[exponent - kFirstPower];
 }
 
 }  // namespace velmaro

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "extended_printing.h"
 #include "powers_of_ten.h"
@@ -122,6 +126,57 @@ TEST(PowerOfTen, IsExactWhereTheFormatHoldsThePowerAndInfiniteBeyondItsRange) {
   EXPECT_TRUE(PowerOfTen(5120).IsInfinite());
   EXPECT_EQ(PowerOfTen(-4951), 0.0);
   EXPECT_EQ(PowerOfTen(-4950), Extended::FromScaled(3, -16445));  // a subnormal
+}
+
+TEST(NormalPowerOfTen, IsPowerOfTenInWholeNumbers) {
+  for (int k = -4931; k <= 4932; ++k) {
+    const ScaledPowerOfTen power = NormalPowerOfTen(k);
+    EXPECT_EQ(power.significand >> 63, 1u) << k;
+    ASSERT_EQ(Extended::FromScaled(power.significand, power.exponent), PowerOfTen(k)) << k;
+  }
+}
+
+/// Random texts for the readings: plain digits with spaces and signs, and
+/// any mix of the characters that the readings treat apart.
+class ReadingTexts {
+ public:
+  std::string Next() {
+    std::string text;
+    if (random_() % 2 == 0) {
+      text.append(random_() % 3, ' ');
+      if (random_() % 2 == 0) text += random_() % 2 == 0 ? '-' : '+';
+      const auto digits = random_() % 22;  // past nine, and past 19 and 20
+      for (std::uint64_t i = 0; i < digits; ++i) text += static_cast<char>('0' + random_() % 10);
+      if (random_() % 8 == 0) text += kMarks[random_() % kMarks.size()];
+    } else {
+      const auto length = random_() % 12;
+      for (std::uint64_t i = 0; i < length; ++i) text += kMarks[random_() % kMarks.size()];
+    }
+    return text;
+  }
+
+ private:
+  static constexpr std::string_view kMarks = "0123456789 -+$xX.,eEaF\t";
+  std::mt19937_64 random_{42};
+};
+
+TEST(ReadBoth, GivesBothReadingsOfEveryText) {
+  ReadingTexts texts;
+  const char* fixed[] = {"",    "0",           "-0",         "+0",          "  7",
+                         "-",   "123456789",   "1234567890", "-999999999",  "2147483648",
+                         "$1F", "0x10",        "x1f",        " - 5",        "12.5",
+                         "1e3", "00000000001", "4294967296", "-2147483649", "99999999999999999999"};
+  std::vector<std::string> cases(std::begin(fixed), std::end(fixed));
+  cases.push_back(std::string(400, '9'));  // beyond the double range
+  cases.push_back(" -" + std::string(30, '1'));
+  for (int i = 0; i < 200'000; ++i) cases.push_back(texts.Next());
+  for (const std::string& text : cases) {
+    const BothReadings both = ReadBoth(text);
+    const Extended floating = FloatingReading(text);
+    ASSERT_EQ(both.integer, IntegerReading(text)) << '"' << text << '"';
+    ASSERT_EQ(both.floating, floating) << '"' << text << '"';
+    ASSERT_EQ(both.floating.IsNegative(), floating.IsNegative()) << '"' << text << '"';
+  }
 }
 
 struct TextCase {

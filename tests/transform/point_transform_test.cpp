@@ -105,6 +105,105 @@ TEST(AdjustPoint, ReadsEveryFieldAfreshAtEachCallAngleFirst) {
   EXPECT_EQ(x + " " + y, "2000 1000");
 }
 
+/// Takes no lines: AdjustPoint must not build one for it.
+class NoLines : public LogSink {
+ public:
+  void Append(std::string_view line) override {
+    ADD_FAILURE() << "a line for a sink that takes none: " << line;
+  }
+  bool TakesLines() const override { return false; }
+};
+
+/// What AdjustPoint leaves and throws for a point, with a log sink of either kind.
+struct Outcome {
+  std::string x;
+  std::string y;
+  std::string failure;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Adjusted(Fields fields, LogSink& log, const char* x, const char* y) {
+  Outcome outcome{x, y, ""};
+  try {
+    AdjustPoint({fields, log, '.'}, outcome.x, outcome.y);
+  } catch (const EMathError& e) {
+    outcome.failure = e.what();
+  }
+  return outcome;
+}
+
+TEST(AdjustPoint, ForASinkThatTakesNoLinesGivesTheSameCoordinatesAndFailures) {
+  struct {
+    Fields fields;
+    const char* x;
+    const char* y;
+  } cases[] = {
+      {kDefaults, "3000", "3000"},
+      {kDefaults, "2000", "2000"},
+      {With("100", "-50", "30", "2000", "2000"), "3000", "-2000.5"},
+      {kDefaults, "1e19", "2000"},                                // Y does not fit: the new X stays
+      {kDefaults, "1e400", "2000"},                               // overflow of the reading
+      {With("0", "0", "1e400", "2000", "2000"), "3000", "2000"},  // of the angle
+      {kDefaults, "-1.7e308", "-1.7e308"},                        // of the radius
+  };
+  for (const auto& c : cases) {
+    Lines lines;
+    NoLines none;
+    const Outcome logged = Adjusted(c.fields, lines, c.x, c.y);
+    EXPECT_EQ(Adjusted(c.fields, none, c.x, c.y), logged) << c.x << " " << c.y;
+  }
+}
+
+TEST(AdjustPoint, ReadsATextChangedInPlaceAgain) {
+  // Each field's text changed in its own buffer, keeping its length, between
+  // two points of one source: the source gives what a new one would.
+  std::string ParameterTexts::*const texts[] = {
+      &ParameterTexts::angle, &ParameterTexts::center_x, &ParameterTexts::center_y,
+      &ParameterTexts::x_offset, &ParameterTexts::y_offset};
+  for (const auto text : texts) {
+    Fields fields;
+    Lines log;
+    std::string x = "3000", y = "2500";
+    AdjustPoint({fields, log, '.'}, x, y);
+    std::string& changed = fields.*text;
+    changed.back() = changed.back() == '0' ? '7' : '0';
+    Fields unread =
+        With(fields.x_offset, fields.y_offset, fields.angle, fields.center_x, fields.center_y);
+    std::string kept_x = "3000", kept_y = "2500", new_x = "3000", new_y = "2500";
+    Lines new_log;
+    AdjustPoint({fields, log, '.'}, kept_x, kept_y);
+    AdjustPoint({unread, new_log, '.'}, new_x, new_y);
+    EXPECT_EQ(kept_x + " " + kept_y, new_x + " " + new_y) << changed;
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[1], new_log.lines.at(0)) << changed;
+    EXPECT_NE(log.lines[1] + kept_x + kept_y, log.lines[0] + x + y) << changed;
+    // Every field is still asked at every point, in the same order.
+    using F = ParameterSource::Field;
+    const std::vector<F> once = {F::kAngle, F::kCenterX, F::kCenterY, F::kXOffset, F::kYOffset};
+    std::vector<F> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(fields.asked, twice);
+  }
+}
+
+TEST(AdjustPoint, FailsAtEveryPointWhileTheAngleOverflows) {
+  Fields fields;
+  Lines log;
+  const char* angles[] = {"1e400", "1e400", "90", "1e400", "90"};
+  for (const char* angle : angles) {
+    fields.angle = angle;
+    std::string x = "3000", y = "2000";
+    if (std::string_view(angle) == "90") {
+      AdjustPoint({fields, log, '.'}, x, y);
+      EXPECT_EQ(x + " " + y, "2000 3000");
+    } else {
+      EXPECT_THROW(AdjustPoint({fields, log, '.'}, x, y), EOverflow);
+      EXPECT_EQ(x + " " + y, "3000 2000");
+    }
+  }
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
 TEST(AdjustPoint, LogsWithTheGivenDecimalSeparator) {
   Fields fields;
   Lines log;
