@@ -136,7 +136,7 @@ class Walk {
  private:
   // Batches are cut between lines; inside a line only when it is much longer.
   static constexpr std::size_t kBatchText = 64 * 1024;
-  static constexpr std::size_t kLongLineBatchText = 16 * kBatchText;
+  static constexpr std::size_t kLongLineBatchText = 4 * kBatchText;
 
   void WalkLines() {
     while (!in_.AtEnd()) {

@@ -35,7 +35,6 @@ void TurningPipeline::Send() {
   // The oldest batch on its way comes back before its place is filled again.
   filling_ = (filling_ + 1) % kBatches;
   if (sent_.size() < kBatches) return;
-  if (sent_.size() - turned_count_ < kBatches) return;
   changed_.wait(lock, [this] { return turned_count_ > 0; });
   const std::size_t oldest = sent_.front();
   sent_.pop_front();
