@@ -23,39 +23,36 @@ void TurningPipeline::Stop() noexcept {
 }
 
 void TurningPipeline::Send() {
-  TurningBatch& batch = Filling();
   if (!thread_.joinable()) {
-    turner_.Turn(batch, points_, nullptr);
-    Turned(batch);
+    turner_.Turn(Filling(), points_, nullptr);
+    Turned(Filling());
     return;
   }
-  std::unique_lock lock(mutex_);
-  sent_.push_back(filling_);
+  WriteBatchOnItsWay();
+  {
+    std::lock_guard lock(mutex_);
+    turning_ = filling_;
+    to_turn_ = true;
+    turned_ = false;
+  }
   changed_.notify_all();
-  // The oldest batch on its way comes back before its place is filled again.
-  filling_ = (filling_ + 1) % kBatches;
-  if (sent_.size() < kBatches) return;
-  changed_.wait(lock, [this] { return turned_count_ > 0; });
-  const std::size_t oldest = sent_.front();
-  sent_.pop_front();
-  --turned_count_;
-  lock.unlock();
-  Turned(batches_[oldest]);
+  on_its_way_ = true;
+  filling_ = 1 - filling_;
 }
 
 void TurningPipeline::Finish() {
   Send();
-  if (!thread_.joinable()) return;
-  for (;;) {
+  WriteBatchOnItsWay();
+}
+
+void TurningPipeline::WriteBatchOnItsWay() {
+  if (!on_its_way_) return;
+  {
     std::unique_lock lock(mutex_);
-    if (sent_.empty()) return;
-    changed_.wait(lock, [this] { return turned_count_ > 0; });
-    const std::size_t oldest = sent_.front();
-    sent_.pop_front();
-    --turned_count_;
-    lock.unlock();
-    Turned(batches_[oldest]);
+    changed_.wait(lock, [this] { return turned_; });
   }
+  on_its_way_ = false;
+  Turned(batches_[1 - filling_]);
 }
 
 void TurningPipeline::Turned(TurningBatch& batch) {
@@ -75,16 +72,15 @@ void TurningPipeline::Turned(TurningBatch& batch) {
 void TurningPipeline::TurnOnSecondThread() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || turned_count_ < sent_.size(); });
+    changed_.wait(lock, [this] { return stop_ || to_turn_; });
     if (stop_) return;
-    TurningBatch& batch = batches_[sent_[turned_count_]];
-    if (!turning_failed_) {
-      lock.unlock();
-      turner_.Turn(batch, points_, &stop_);
-      lock.lock();
-      turning_failed_ = batch.failure != nullptr;
-    }
-    ++turned_count_;
+    to_turn_ = false;
+    // The walk fills the other batch meanwhile, and waits for this one.
+    TurningBatch& batch = batches_[turning_];
+    lock.unlock();
+    turner_.Turn(batch, points_, &stop_);
+    lock.lock();
+    turned_ = true;
     changed_.notify_all();
   }
 }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +17,10 @@ namespace velmaro {
 /// batches are written in order. A failure it raises (of turning or of
 /// writing) is the first in file order among those it has met, and
 /// FailedLine() tells its input line.
+///
+/// With a second thread, one batch is turned there while the walk fills the
+/// next; a batch is written before the next is handed over, so no line after
+/// a failure to write is turned.
 class TurningPipeline {
  public:
   TurningPipeline(const PointEnvironment& environment, const RunSettings& settings,
@@ -28,38 +31,39 @@ class TurningPipeline {
 
   /// The batch that the walk fills.
   TurningBatch& Filling() { return batches_[filling_]; }
-  /// Sends the filled batch on, and writes the batches that have come back.
+  /// Writes the batch on its way once it has come back, and sends the
+  /// filled one on its way.
   void Send();
   /// Sends the filled batch on and writes every batch.
   void Finish();
   bool Failed() const noexcept { return failed_; }
   std::uint64_t FailedLine() const noexcept { return failed_line_; }
-  /// Ends the second thread, which turns no further line; the batches on
-  /// their way are dropped.
+  /// Ends the second thread, which turns no further line of a batch on its
+  /// way; that batch is dropped.
   void Stop() noexcept;
   /// The points turned, once Finish() has returned or Stop() was called.
   const RunReport& Points() const noexcept { return points_; }
 
  private:
-  static constexpr std::size_t kBatches = 3;  // one filled, two on their way
-
+  void WriteBatchOnItsWay();         // waits for it to come back
   void Turned(TurningBatch& batch);  // writes a batch that has come back
   void TurnOnSecondThread();
 
   OutputTextFile& out_;
   LineTurner turner_;
   RunReport points_;  // only the turning thread counts during the run
-  std::array<TurningBatch, kBatches> batches_;
+  std::array<TurningBatch, 2> batches_;
   std::size_t filling_ = 0;
+  bool on_its_way_ = false;  // the other batch is the second thread's or has come back
   bool failed_ = false;
   std::uint64_t failed_line_ = 0;
 
-  // The second thread's: batches sent to it, in order, and how many of them
-  // it has turned. Both are guarded by mutex_.
-  std::deque<std::size_t> sent_;
-  std::size_t turned_count_ = 0;
+  // Guarded by mutex_: the batch on its way, whether it waits to be turned,
+  // and whether it has been.
+  std::size_t turning_ = 0;
+  bool to_turn_ = false;
+  bool turned_ = false;
   std::atomic<bool> stop_ = false;
-  bool turning_failed_ = false;  // it turns nothing after a failure
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;

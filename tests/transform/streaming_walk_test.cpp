@@ -142,15 +142,24 @@ class WholeLineWalk {
   TokenCount count_ = 0;
 };
 
-/// A file system whose `fail_read`-th read (counted from 1) fails.
-class FailingReads : public MemoryFileSystem {
+/// A file system whose `fail_read`-th read and `fail_write`-th write
+/// (counted from 1) fail.
+class FailingFiles : public MemoryFileSystem {
  public:
   int fail_read = 0;
-  int reads = 0;
+  int fail_write = 0;
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
-    if (++reads == fail_read) return -EIO;
+    if (++reads_ == fail_read) return -EIO;
     return MemoryFileSystem::Read(file, buffer, size);
   }
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    if (++writes_ == fail_write) return -ENOSPC;
+    return MemoryFileSystem::Write(file, buffer, size);
+  }
+
+ private:
+  int reads_ = 0;
+  int writes_ = 0;
 };
 
 /// Keeps the log lines; the `fail_at`-th (counted from 1) raises instead.
@@ -193,15 +202,17 @@ struct Faults {
   int fail_read = 0;
   std::size_t fail_log_at = 0;
   std::size_t read_chunk = 65536;
+  int fail_write = 0;
 };
 
 enum class Walker { kWholeLines, kOneThread, kTwoThreads };
 
 Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fields& fields,
                const Faults& faults = {}) {
-  FailingReads fs;
+  FailingFiles fs;
   fs.read_chunk = faults.read_chunk;
   fs.fail_read = faults.fail_read;
+  fs.fail_write = faults.fail_write;
   fs.files["in"] = board;
   fs.files["out"] = "previous";
   Fields parameters = fields;
@@ -408,6 +419,24 @@ TEST(StreamingWalk, FailsAsTheWholeLineWalkWherever) {
         << c.name;
     EXPECT_EQ(Walked(*c.board, Walker::kTwoThreads, c.mode, Angle(c.angle), c.faults), expected)
         << c.name;
+  }
+}
+
+TEST(StreamingWalk, AWriteFailureStopsBothModesAlike) {
+  // Where the output fails depends on its blocks, not on the lines read, so
+  // only the two modes of the walk are alike here.
+  std::string board;
+  for (int i = 0; i < 20000; ++i) board += "FT\r\n3000 2000 2000 3000\r\nname\r\n";
+  for (const int fail_write : {1, 2, 5}) {
+    Faults faults;
+    faults.fail_write = fail_write;
+    const Outcome one = Walked(board, Walker::kOneThread, TurnMode::kPositions, Fields(), faults);
+    EXPECT_NE(one.failure.find("I/O error"), std::string::npos) << one.failure;
+    EXPECT_EQ(one.output, "previous");
+    EXPECT_EQ(one.files, 2u);
+    EXPECT_GT(one.report.line, 0u);
+    EXPECT_EQ(Walked(board, Walker::kTwoThreads, TurnMode::kPositions, Fields(), faults), one)
+        << fail_write;
   }
 }
 
