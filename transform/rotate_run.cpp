@@ -139,7 +139,7 @@ class Walk {
   static constexpr std::size_t kLongLineBatchText = 4 * kBatchText;
 
   void WalkLines() {
-    while (!in_.AtEnd()) {
+    while ((BeforeRead(), !in_.AtEnd())) {
       ReportProgress();
       if (next_ != end_) {
         const RecordLine line = record_lines_[next_++];
@@ -195,7 +195,16 @@ class Walk {
     }
   }
 
+  /// The points of the lines read whole are turned before the input is read
+  /// further, and a failure of theirs comes first.
+  void BeforeRead() {
+    if (!in_.WillRead()) return;
+    const bool open_here = open_data_line_ && !open_data_line_sent_;
+    pipeline_.TurnFilledLines(batch_->lines.size() - (open_here ? 1 : 0));
+  }
+
   InputTextFile::LinePiece ReadPiece() {
+    BeforeRead();
     const InputTextFile::LinePiece piece = in_.ReadLinePiece();
     ReportProgress();
     return piece;

@@ -41,6 +41,11 @@ class InputTextFile {
   /// counts at its first piece. At the end of input it gives an empty last
   /// piece. Valid until the next read.
   LinePiece ReadLinePiece();
+  /// Whether the next AtEnd() or ReadLinePiece() may read the file: the
+  /// buffer is used up, or holds only a CR whose LF may be in the next block.
+  bool WillRead() const noexcept {
+    return position_ == held_ || (position_ + 1 == held_ && buffer_[position_] == '\r');
+  }
   /// The bytes in the buffer after the last one read (none when the buffer
   /// is used up: AtEnd() refills it), for a caller that takes whole lines
   /// from them itself.

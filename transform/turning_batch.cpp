@@ -32,12 +32,13 @@ void TurningBatch::Clear() {
   failed_line = 0;
 }
 
-void LineTurner::Turn(TurningBatch& batch, RunReport& report, const std::atomic<bool>* stop) {
-  std::size_t begin = 0;
-  for (const TurningBatch::DataLine& line : batch.lines) {
+void LineTurner::Turn(TurningBatch& batch, std::size_t end, RunReport& report,
+                      const std::atomic<bool>* stop) {
+  for (std::size_t i = batch.turned_ends.size(); i < end; ++i) {
     if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+    const TurningBatch::DataLine& line = batch.lines[i];
+    const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
     const std::string_view text(batch.tokens.data() + begin, line.tokens_end - begin);
-    begin = line.tokens_end;
     try {
       TurnLine(line, text, report, batch.turned);
     } catch (...) {

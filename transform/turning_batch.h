@@ -66,10 +66,11 @@ class LineTurner {
   LineTurner(const PointEnvironment& environment, TurnMode mode)
       : environment_(environment), mode_(mode) {}
 
-  /// Turns the batch's lines and counts their points in `report`; stops at a
-  /// line that fails, which the batch then keeps with its failure, and before
-  /// any line once `stop` is set.
-  void Turn(TurningBatch& batch, RunReport& report, const std::atomic<bool>* stop);
+  /// Turns the batch's lines that are not turned yet, up to line `end`, and
+  /// counts their points in `report`; stops at a line that fails, which the
+  /// batch then keeps with its failure, and before any line once `stop` is
+  /// set.
+  void Turn(TurningBatch& batch, std::size_t end, RunReport& report, const std::atomic<bool>* stop);
 
  private:
   void TurnLine(const TurningBatch::DataLine& line, std::string_view text, RunReport& report,

@@ -24,7 +24,7 @@ void TurningPipeline::Stop() noexcept {
 
 void TurningPipeline::Send() {
   if (!thread_.joinable()) {
-    turner_.Turn(Filling(), points_, nullptr);
+    turner_.Turn(Filling(), Filling().lines.size(), points_, nullptr);
     Turned(Filling());
     return;
   }
@@ -43,6 +43,16 @@ void TurningPipeline::Send() {
 void TurningPipeline::Finish() {
   Send();
   WriteBatchOnItsWay();
+}
+
+void TurningPipeline::TurnFilledLines(std::size_t lines) {
+  if (thread_.joinable()) return;
+  TurningBatch& batch = Filling();
+  turner_.Turn(batch, lines, points_, nullptr);
+  if (batch.failure == nullptr) return;
+  failed_ = true;
+  failed_line_ = batch.failed_line;
+  std::rethrow_exception(batch.failure);
 }
 
 void TurningPipeline::WriteBatchOnItsWay() {
@@ -78,7 +88,7 @@ void TurningPipeline::TurnOnSecondThread() {
     // The walk fills the other batch meanwhile, and waits for this one.
     TurningBatch& batch = batches_[turning_];
     lock.unlock();
-    turner_.Turn(batch, points_, &stop_);
+    turner_.Turn(batch, batch.lines.size(), points_, &stop_);
     lock.lock();
     turned_ = true;
     changed_.notify_all();

@@ -36,6 +36,10 @@ class TurningPipeline {
   void Send();
   /// Sends the filled batch on and writes every batch.
   void Finish();
+  /// Without a second thread, turns the first `lines` lines of the batch
+  /// being filled now, so that their points are logged before the input is
+  /// read further, as they would be line by line.
+  void TurnFilledLines(std::size_t lines);
   bool Failed() const noexcept { return failed_; }
   std::uint64_t FailedLine() const noexcept { return failed_line_; }
   /// Ends the second thread, which turns no further line of a batch on its
