@@ -61,6 +61,7 @@ const Keyword* KeywordOf(std::string_view token, TurnMode mode) {
   // Most one-token lines of a board are names and values: keywords are two or
   // four letters long.
   if (token.size() != 2 && token.size() != 4) return nullptr;
+  if (token[0] != 'C' && token[0] != 'F') return nullptr;  // as every keyword starts
   const std::uint64_t packed = Packed(token);
   for (const Keyword& keyword : kKeywords) {
     if (Packed(keyword.text) == packed) {
@@ -246,10 +247,16 @@ class Walk {
         if (*next == '\n') ++next;
       }
       const std::string_view line(p, static_cast<std::size_t>(stop - p));
+      ++lines;
+      // Most lines end in CR LF and not in a space, and are no keyword.
+      const bool as_read = next - stop == 2 && (line.empty() || line.back() != ' ');
+      if (as_read && line.size() != 2 && line.size() != 4) {
+        p = next;
+        continue;
+      }
       const std::string_view joined = JoinedLine(line);
       const Keyword* keyword = KeywordOf(joined, mode_);
-      ++lines;
-      if (joined.size() == line.size() && next - stop == 2 && keyword == nullptr) {
+      if (as_read && keyword == nullptr) {
         p = next;
         continue;
       }
