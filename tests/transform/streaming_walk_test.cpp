@@ -374,9 +374,14 @@ TEST(StreamingWalk, WritesEachLineAsItsTokensJoined) {
     expected.WriteLineEnd();
     expected.Close();
   }
-  for (const Walker walker : {Walker::kOneThread, Walker::kTwoThreads}) {
-    const Outcome outcome = Walked(board, walker, TurnMode::kPositions, Fields());
-    EXPECT_EQ(outcome.output, fs.files["expected"]);
+  // Lines whole in the buffer and lines in pieces.
+  for (const std::size_t read_chunk : {65536, 7}) {
+    Faults faults;
+    faults.read_chunk = read_chunk;
+    for (const Walker walker : {Walker::kOneThread, Walker::kTwoThreads}) {
+      const Outcome outcome = Walked(board, walker, TurnMode::kPositions, Fields(), faults);
+      EXPECT_TRUE(outcome.output == fs.files["expected"]) << read_chunk;
+    }
   }
 }
 
