@@ -4,40 +4,67 @@
 #include <array>
 #include <utility>
 
-#include "numbers.h"
+#include "byte_scan.h"
 #include "text_file.h"
 #include "tokens.h"
+#include "turning_batch.h"
+#include "turning_pipeline.h"
 
 namespace velmaro {
 namespace {
 
+constexpr DataLineShape Shape(std::pair<int, int> pair, DirectedField field,
+                              bool leading_space = false) {
+  return {{pair, {0, 0}}, 1, leading_space, field};
+}
+
+constexpr DataLineShape kPadLine = Shape({0, 1}, DirectedField::kPadSizes);
+constexpr DataLineShape kArcLine = Shape({0, 1}, DirectedField::kArcMask);
+constexpr DataLineShape kViaLine = Shape({0, 1}, DirectedField::kNone);
+constexpr DataLineShape kStringLine = Shape({0, 1}, DirectedField::kTextDirection);
+constexpr DataLineShape kTrackLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kNone};
+constexpr DataLineShape kFillLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kFillCorners};
+constexpr DataLineShape kComponentTextLine = Shape({1, 2}, DirectedField::kComponentText, true);
+constexpr DataLineShape kComponentPositionLine = Shape({0, 1}, DirectedField::kNone);
+
 struct Keyword {
   std::string_view text;
   RecordKind kind;
+  const DataLineShape* data_line;  // none for a component
 };
 
 constexpr std::array<Keyword, 13> kKeywords = {{
-    {"CP", RecordKind::kPad},
-    {"FP", RecordKind::kPad},
-    {"FA", RecordKind::kArc},
-    {"CA", RecordKind::kArc},
-    {"FV", RecordKind::kVia},
-    {"CV", RecordKind::kVia},
-    {"FS", RecordKind::kString},
-    {"CS", RecordKind::kString},
-    {"CT", RecordKind::kTrack},
-    {"FT", RecordKind::kTrack},
-    {"COMP", RecordKind::kComponent},
-    {"FF", RecordKind::kFill},
-    {"CF", RecordKind::kFill},
+    {"CP", RecordKind::kPad, &kPadLine},
+    {"FP", RecordKind::kPad, &kPadLine},
+    {"FA", RecordKind::kArc, &kArcLine},
+    {"CA", RecordKind::kArc, &kArcLine},
+    {"FV", RecordKind::kVia, &kViaLine},
+    {"CV", RecordKind::kVia, &kViaLine},
+    {"FS", RecordKind::kString, &kStringLine},
+    {"CS", RecordKind::kString, &kStringLine},
+    {"CT", RecordKind::kTrack, &kTrackLine},
+    {"FT", RecordKind::kTrack, &kTrackLine},
+    {"COMP", RecordKind::kComponent, nullptr},
+    {"FF", RecordKind::kFill, &kFillLine},
+    {"CF", RecordKind::kFill, &kFillLine},
 }};
+
+/// Up to four characters as one number, so that a keyword is found by
+/// comparing numbers.
+constexpr std::uint64_t Packed(std::string_view text) {
+  std::uint64_t packed = text.size();
+  for (const char c : text) packed = packed << 8 | static_cast<unsigned char>(c);
+  return packed;
+}
 
 const Keyword* KeywordOf(std::string_view token, TurnMode mode) {
   // Most one-token lines of a board are names and values: keywords are two or
   // four letters long.
   if (token.size() != 2 && token.size() != 4) return nullptr;
+  if (token[0] != 'C' && token[0] != 'F') return nullptr;  // as every keyword starts
+  const std::uint64_t packed = Packed(token);
   for (const Keyword& keyword : kKeywords) {
-    if (keyword.text == token) {
+    if (Packed(keyword.text) == packed) {
       if (keyword.kind == RecordKind::kFill && mode != TurnMode::kWholeBoard) return nullptr;
       return &keyword;
     }
@@ -45,145 +72,325 @@ const Keyword* KeywordOf(std::string_view token, TurnMode mode) {
   return nullptr;
 }
 
-using Pair = std::pair<int, int>;
+/// A line's text as its tokens joined by single spaces give it, written
+/// piece by piece: the line less its one final space when it has at most 33
+/// spaces in all, as the 33rd token takes the rest of a longer line whole.
+class TokenJoin {
+ public:
+  explicit TokenJoin(std::size_t spaces_before = 0) : spaces_(spaces_before) {}
 
-/// One rotate run's open files and its line state.
+  void Write(std::string_view piece, std::string& out) {
+    if (piece.empty()) return;
+    spaces_ += CountSpaces(piece.data(), piece.data() + piece.size());
+    if (held_space_) out += ' ';
+    held_space_ = piece.back() == ' ';
+    out.append(piece.data(), piece.size() - (held_space_ ? 1 : 0));
+  }
+  void End(std::string& out) const {
+    if (held_space_ && spaces_ > kTokenSlots) out += ' ';
+  }
+
+ private:
+  std::size_t spaces_;
+  bool held_space_ = false;
+};
+
+/// Whole lines that the join leaves as they are go out as read.
+std::string_view JoinedLine(std::string_view line) {
+  if (line.empty() || line.back() != ' ') return line;
+  if (CountSpaces(line.data(), line.data() + line.size()) > kTokenSlots) return line;
+  return line.substr(0, line.size() - 1);
+}
+
+/// A line that a record holds, after its keyword line.
+struct RecordLine {
+  const DataLineShape* data_line;  // none for a line that goes out as read
+  std::string_view keyword;        // a data line's record, or none for a component's
+  bool designator = false;         // the component's name, which names its texts in a failure
+};
+
+/// One rotate run's walk over its input: lines between records go out as
+/// their tokens would, a record's data lines go to be turned, and batches of
+/// the output go to the pipeline that turns and writes them.
 class Walk {
  public:
   Walk(InputTextFile& in, OutputTextFile& out, const PointEnvironment& environment,
        const RunSettings& settings, RunReport& report)
       : in_(in),
-        out_(out),
-        environment_(environment),
         mode_(settings.mode),
         progress_(settings.progress),
-        report_(report) {}
+        report_(report),
+        pipeline_(environment, settings, out),
+        batch_(&pipeline_.Filling()) {}
 
   void Run() {
-    if (!in_.AtEnd()) {
-      const std::string_view first = in_.ReadLine();
-      report_.header = first.starts_with("PCB FILE");
-      Line(first);
+    try {
+      WalkLines();
+      pipeline_.Finish();
+    } catch (...) {
+      Failed();
     }
-    // The lines between records go through whole, as their tokens would.
-    while (!in_.AtEnd()) Line(in_.ReadLine());
-    // The exhausted input: no tokens, and the final empty line.
-    out_.WriteLineEnd();
+    pipeline_.Stop();
+    Count(pipeline_.Points());
   }
 
  private:
-  void Line(std::string_view line) {
+  // Batches are cut between lines; inside a line only when it is much longer.
+  static constexpr std::size_t kBatchText = 64 * 1024;
+  static constexpr std::size_t kLongLineBatchText = 4 * kBatchText;
+
+  void WalkLines() {
+    while ((BeforeRead(), !in_.AtEnd())) {
+      ReportProgress();
+      if (next_ != end_) {
+        const RecordLine line = record_lines_[next_++];
+        if (line.data_line != nullptr) {
+          DataLine(*line.data_line, line.keyword.empty() ? designator_ : line.keyword);
+        } else {
+          RawLine(line.designator);
+        }
+      } else if (in_.LineNumber() == 0 || !CopyWholeLines()) {
+        PlainLine();
+      }
+      if (batch_->text.size() >= kBatchText) Cut();
+    }
+    // The exhausted input: no tokens, and the final empty line.
+    batch_->text += "\r\n";
+    batch_->last_line = in_.LineNumber();
+  }
+
+  /// Raises the first failure in file order: a failure of the walk's own
+  /// comes after those of the lines it has read whole.
+  [[noreturn]] void Failed() {
+    std::exception_ptr failure = std::current_exception();
+    if (!pipeline_.Failed()) {
+      report_.line = in_.LineNumber();
+      if (open_data_line_ && !open_data_line_sent_) {
+        // Its read did not end: it is not turned.
+        batch_->lines.pop_back();
+        batch_->tokens.resize(batch_->lines.empty() ? 0 : batch_->lines.back().tokens_end);
+      }
+      try {
+        pipeline_.Finish();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (pipeline_.Failed()) report_.line = pipeline_.FailedLine();
+    pipeline_.Stop();
+    Count(pipeline_.Points());
+    std::rethrow_exception(failure);
+  }
+
+  void Count(const RunReport& points) {
+    report_.points = points.points;
+    report_.points_outside = points.points_outside;
+    report_.lowest = points.lowest;
+    report_.highest = points.highest;
+  }
+
+  void ReportProgress() {
     if (progress_ != nullptr && in_.BytesRead() != reported_) {
       reported_ = in_.BytesRead();
       progress_->Read(reported_);
     }
-    count_ = CopyLine(line, out_, tokens_);
-    out_.WriteLineEnd();
-    if (count_ == 1) {
-      if (const Keyword* keyword = KeywordOf(tokens_[0], mode_)) Record(*keyword);
+  }
+
+  /// The points of the lines read whole are turned before the input is read
+  /// further, and a failure of theirs comes first.
+  void BeforeRead() {
+    if (!in_.WillRead()) return;
+    const bool open_here = open_data_line_ && !open_data_line_sent_;
+    pipeline_.TurnFilledLines(batch_->lines.size() - (open_here ? 1 : 0));
+  }
+
+  InputTextFile::LinePiece ReadPiece() {
+    BeforeRead();
+    const InputTextFile::LinePiece piece = in_.ReadLinePiece();
+    ReportProgress();
+    return piece;
+  }
+
+  void Cut() {
+    open_data_line_sent_ = open_data_line_;
+    batch_->last_line = in_.LineNumber();
+    pipeline_.Send();
+    batch_ = &pipeline_.Filling();
+  }
+
+  /// Inside a line: cuts the batch once it has grown long.
+  void CutLongLine() {
+    if (batch_->text.size() >= kLongLineBatchText ||
+        (!open_data_line_ && batch_->text.size() >= kBatchText)) {
+      Cut();
     }
+  }
+
+  /// Takes the lines between records that lie whole in the buffer, up to a
+  /// keyword line (whose record it starts); false when the buffer starts
+  /// with no whole line. Lines that the join leaves as they are and that end
+  /// in CR LF go out as one block.
+  bool CopyWholeLines() {
+    const std::string_view buffered = in_.Buffered();
+    const char* const begin = buffered.data();
+    const char* const end = begin + buffered.size();
+    const char* copied = begin;  // the lines before it are in the batch
+    const char* p = begin;
+    std::uint64_t lines = 0;
+    std::string& text = batch_->text;
+    for (;;) {
+      const char* stop = FindLineStop(p, end);
+      if (stop == end || *stop == kCtrlZ) break;
+      const char* next = stop + 1;
+      if (*stop == '\r') {
+        if (next == end) break;  // whether an LF follows is in the next block
+        if (*next == '\n') ++next;
+      }
+      const std::string_view line(p, static_cast<std::size_t>(stop - p));
+      ++lines;
+      // Most lines end in CR LF and not in a space, and are no keyword.
+      const bool as_read = next - stop == 2 && (line.empty() || line.back() != ' ');
+      if (as_read && line.size() != 2 && line.size() != 4) {
+        p = next;
+        continue;
+      }
+      const std::string_view joined = JoinedLine(line);
+      const Keyword* keyword = KeywordOf(joined, mode_);
+      if (as_read && keyword == nullptr) {
+        p = next;
+        continue;
+      }
+      text.append(copied, p);
+      text.append(joined);
+      text += "\r\n";
+      p = copied = next;
+      if (keyword != nullptr) {
+        Record(*keyword);
+        break;
+      }
+    }
+    text.append(copied, p);
+    in_.Skip(static_cast<std::size_t>(p - begin), lines);
+    return lines > 0;
+  }
+
+  /// A line between records, piece by piece.
+  void PlainLine() {
+    const bool first = in_.LineNumber() == 0;
+    // Enough of the line's start to tell the header and a keyword.
+    std::array<char, 8> head;
+    std::size_t length = 0;
+    TokenJoin join;
+    for (;;) {
+      const InputTextFile::LinePiece piece = ReadPiece();
+      if (length < head.size()) {
+        const std::size_t n = std::min(head.size() - length, piece.text.size());
+        std::copy_n(piece.text.data(), n, head.data() + length);
+      }
+      length += piece.text.size();
+      join.Write(piece.text, batch_->text);
+      if (piece.last) break;
+      CutLongLine();
+    }
+    join.End(batch_->text);
+    batch_->text += "\r\n";
+    const std::string_view start(head.data(), std::min(length, head.size()));
+    if (first) report_.header = start.starts_with("PCB FILE");
+    if (length < head.size()) {
+      if (const Keyword* keyword = KeywordOf(JoinedLine(start), mode_)) Record(*keyword);
+    }
+  }
+
+  /// A line that a record holds as it is.
+  void RawLine(bool designator) {
+    if (designator) designator_.clear();
+    for (;;) {
+      const InputTextFile::LinePiece piece = ReadPiece();
+      batch_->text.append(piece.text);
+      if (designator) designator_.append(piece.text);
+      if (piece.last) break;
+      CutLongLine();
+    }
+    batch_->text += "\r\n";
+  }
+
+  /// A record's data line: its leading tokens go to be turned, and the rest
+  /// of the line goes out as it is joined.
+  void DataLine(const DataLineShape& shape, std::string_view record) {
+    leading_.clear();
+    std::size_t spaces = 0;
+    TokenJoin join(kLeadingTokens - 1);
+    for (;;) {
+      const InputTextFile::LinePiece piece = ReadPiece();
+      std::string_view text = piece.text;
+      if (!open_data_line_) {
+        // The line's leading tokens end at its kLeadingTokens-th space.
+        std::size_t at = 0;
+        for (std::size_t from = 0; spaces < kLeadingTokens; ++spaces, from = at + 1) {
+          at = text.find(' ', from);
+          if (at == std::string_view::npos) break;
+        }
+        if (spaces < kLeadingTokens) {
+          leading_.append(text);
+          text = {};
+        } else {
+          leading_.append(text.substr(0, at));
+          text.remove_prefix(at);
+          AddDataLine(shape, record, false);
+        }
+      }
+      join.Write(text, batch_->text);
+      if (piece.last) break;
+      CutLongLine();
+    }
+    if (open_data_line_) {
+      join.End(batch_->text);
+    } else {
+      AddDataLine(shape, record, true);
+    }
+    open_data_line_ = false;
+    batch_->text += "\r\n";
+  }
+
+  void AddDataLine(const DataLineShape& shape, std::string_view record, bool whole) {
+    batch_->tokens.append(leading_);
+    batch_->lines.push_back({&shape, in_.LineNumber(), batch_->text.size(), batch_->tokens.size(),
+                             whole, std::string(record)});
+    open_data_line_ = true;
+    open_data_line_sent_ = false;
   }
 
   // A record cut short by the end of input ends there; the walk then writes
   // its final empty line.
   void Record(const Keyword& keyword) {
     report_.records = true;
-    const std::string_view name = keyword.text;
-    switch (keyword.kind) {
-      case RecordKind::kNone:
-        return;
-      case RecordKind::kPad:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kPadSizes, name);
-        return;
-      case RecordKind::kArc:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kArcMask, name);
-        return;
-      case RecordKind::kVia:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, name);
-        return;
-      case RecordKind::kString:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kTextDirection, name);
-        return;
-      case RecordKind::kTrack:
-        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kNone, name);
-        return;
-      case RecordKind::kFill:
-        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kFillCorners, name);
-        return;
-      case RecordKind::kComponent:
-        Component();
-        return;
+    next_ = end_ = 0;
+    if (keyword.data_line != nullptr) {
+      record_lines_[end_++] = {keyword.data_line, keyword.text};
+      return;
     }
-  }
-
-  void Component() {
-    std::string designator;  // names the component's texts in a failure
-    for (int i = 0; i < 3; ++i) {
-      if (in_.AtEnd()) return;
-      const std::string_view line = in_.ReadLine();
-      if (i == 0 && mode_ == TurnMode::kWholeBoard) designator = line;
-      out_.Write(line);
-      out_.WriteLineEnd();
-    }
-    CoordinateLine({Pair{1, 2}}, true, DirectedField::kComponentText, designator) &&
-        CoordinateLine({Pair{1, 2}}, true, DirectedField::kComponentText, designator) &&
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, designator);
-  }
-
-  /// Turns the pairs that the line holds, and in the whole-board mode its
-  /// directed field, and writes it; false at the end of input, where no line
-  /// is left to read. `record` names the line's object in a failure.
-  bool CoordinateLine(std::initializer_list<Pair> pairs, bool leading_space, DirectedField field,
-                      std::string_view record) {
-    ParseLine(in_, count_, tokens_);
-    if (count_ < 0) return false;
-    for (auto [x, y] : pairs) {
-      // Only tokens of this very line are coordinates.
-      if (std::max(x, y) < count_) report_.Count(AdjustPoint(environment_, tokens_[x], tokens_[y]));
-    }
-    if (mode_ == TurnMode::kWholeBoard) TurnDirection(field, record);
-    // Position lines carry one leading space; a line read with it keeps it
-    // as its empty first token, and must not gain another.
-    const bool starts_with_space = count_ >= 2 && tokens_[0].empty();
-    if (leading_space && !starts_with_space) out_.Write(' ');
-    WriteTokens(out_, tokens_, count_);
-    out_.WriteLineEnd();
-    return true;
-  }
-
-  void TurnDirection(DirectedField field, std::string_view record) {
-    // Every directed field and each of a fill's corners stands after the
-    // line's first pair, which has been turned by the same angle: reading it
-    // again cannot fail.
-    if (field == DirectedField::kNone) return;
-    if (count_ <= 3 && !HoldsDirection(field, tokens_, count_)) return;
-    const std::string_view angle = environment_.parameters.Text(ParameterSource::Field::kAngle);
-    if (angle != angle_text_) {
-      // The angle is read again only when its text has changed.
-      angle_text_ = angle;
-      degrees_ = AngleInDegrees(angle);
-      turns_ = QuarterTurnsOf(degrees_);
-    }
-    if (turns_) {
-      velmaro::TurnDirectedField(field, tokens_, count_, *turns_);
-    } else if (HoldsDirection(field, tokens_, count_)) {
-      throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), in_.LineNumber(),
-                             GeneralNumberText(degrees_, environment_.decimal_separator));
-    }
+    record_lines_[end_++] = {nullptr, {}, mode_ == TurnMode::kWholeBoard};
+    record_lines_[end_++] = {nullptr, {}};
+    record_lines_[end_++] = {nullptr, {}};
+    record_lines_[end_++] = {&kComponentTextLine, {}};
+    record_lines_[end_++] = {&kComponentTextLine, {}};
+    record_lines_[end_++] = {&kComponentPositionLine, {}};
   }
 
   InputTextFile& in_;
-  OutputTextFile& out_;
-  const PointEnvironment& environment_;
   TurnMode mode_;
   RunProgress* progress_;
   std::uint64_t reported_ = 0;  // the bytes read when progress_ was last told
   RunReport& report_;
-  std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
-  double degrees_ = 0;
-  std::optional<int> turns_;
-  Tokens tokens_;
-  TokenCount count_ = 0;
+  TurningPipeline pipeline_;
+  TurningBatch* batch_;                     // the one being filled
+  std::array<RecordLine, 6> record_lines_;  // those of the record being read
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::string designator_;            // names the component's texts in a failure
+  std::string leading_;               // the leading tokens of the data line being read
+  bool open_data_line_ = false;       // it is in a batch, and its rest is being read
+  bool open_data_line_sent_ = false;  // in a batch sent before its rest was read whole
 };
 
 }  // namespace
@@ -211,12 +418,7 @@ void RotateRun(FileSystem& fs, const std::string& input, const std::string& outp
   RunReport& kept = report != nullptr ? *report : unread;
   InputTextFile in(fs, input);
   OutputTextFile out(fs, output);
-  try {
-    Walk(in, out, environment, settings, kept).Run();
-  } catch (...) {
-    kept.line = in.LineNumber();
-    throw;
-  }
+  Walk(in, out, environment, settings, kept).Run();
   in.Close();
   out.Close();
 }

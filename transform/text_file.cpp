@@ -150,6 +150,39 @@ std::string_view InputTextFile::ReadLine() {
   }
 }
 
+InputTextFile::LinePiece InputTextFile::ReadLinePiece() {
+  if (!in_line_) {
+    ++line_number_;
+    in_line_ = true;
+  }
+  if (position_ == held_ && !Fill()) {
+    in_line_ = false;
+    return {{}, true};
+  }
+  const char* begin = buffer_.data() + position_;
+  const char* end = buffer_.data() + held_;
+  const char* stop = FindLineStop(begin, end);
+  const std::string_view text(begin, static_cast<std::size_t>(stop - begin));
+  // Looking past a CR at the buffer's end refills the buffer that the text
+  // lies in: the text goes first, and the CR is the next piece's.
+  if (stop == end || (*stop == '\r' && stop + 1 == end && stop != begin)) {
+    position_ += text.size();
+    return {text, false};
+  }
+  in_line_ = false;
+  position_ += text.size();
+  if (*stop == kCtrlZ) return {text, true};
+  ++position_;
+  if (*stop == '\r') {
+    if (position_ == held_) {
+      if (Fill() && buffer_[0] == '\n') ++position_;
+    } else if (buffer_[position_] == '\n') {
+      ++position_;
+    }
+  }
+  return {text, true};
+}
+
 void InputTextFile::Close() {
   FileHandle file = fd_;
   fd_ = kNoFile;

@@ -29,6 +29,35 @@ class InputTextFile {
   /// The next line's text, after which it steps past the line end; valid
   /// until the next read. At the end of input it gives an empty line.
   std::string_view ReadLine();
+
+  /// A part of a line, as ReadLinePiece gives it.
+  struct LinePiece {
+    std::string_view text;
+    bool last;  // the line ends after it, and the file has stepped past its line end
+  };
+  /// The next part of the line being read, or of the next line: the text up
+  /// to the line end or to the end of the buffer, whichever comes first, so
+  /// that a line of any length takes no more memory than the buffer. A line
+  /// counts at its first piece. At the end of input it gives an empty last
+  /// piece. Valid until the next read.
+  LinePiece ReadLinePiece();
+  /// Whether the next AtEnd() or ReadLinePiece() may read the file: the
+  /// buffer is used up, or holds only a CR whose LF may be in the next block.
+  bool WillRead() const noexcept {
+    return position_ == held_ || (position_ + 1 == held_ && buffer_[position_] == '\r');
+  }
+  /// The bytes in the buffer after the last one read (none when the buffer
+  /// is used up: AtEnd() refills it), for a caller that takes whole lines
+  /// from them itself.
+  std::string_view Buffered() const noexcept {
+    return {buffer_.data() + position_, held_ - position_};
+  }
+  /// Steps past `bytes` of Buffered(), which hold `lines` whole lines with
+  /// their line ends.
+  void Skip(std::size_t bytes, std::uint64_t lines) noexcept {
+    position_ += bytes;
+    line_number_ += lines;
+  }
   /// The number of lines read so far: after a ReadLine, that line's number.
   std::uint64_t LineNumber() const noexcept { return line_number_; }
   /// The bytes read from the file so far, a block at a time.
@@ -47,6 +76,7 @@ class InputTextFile {
   std::size_t held_ = 0;
   std::string line_;        // a line that does not lie whole in the buffer
   bool exhausted_ = false;  // the physical end, once reached, stays
+  bool in_line_ = false;    // ReadLinePiece has given part of a line but not its end
   std::uint64_t line_number_ = 0;
   std::uint64_t bytes_read_ = 0;
 };

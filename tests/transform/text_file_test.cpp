@@ -9,6 +9,7 @@
 #include "failure_message.h"
 #include "in_out_code.h"
 #include "in_out_error.h"
+#include "memory_file_system.h"
 #include "temp_folder.h"
 
 namespace velmaro {
@@ -76,6 +77,51 @@ TEST(InputTextFile, EndOfInputStaysAndReadsGiveEmptyLines) {
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(in.ReadLine(), "");
   EXPECT_TRUE(in.AtEnd());
+}
+
+/// A line as ReadLinePiece gives it, its pieces joined, and its number.
+struct NumberedLine {
+  std::string text;
+  std::uint64_t number;
+  bool operator==(const NumberedLine&) const = default;
+};
+
+std::vector<NumberedLine> LinesOf(const std::string& content, std::size_t read_chunk,
+                                  bool in_pieces) {
+  fuzz::MemoryFileSystem fs;
+  fs.read_chunk = read_chunk;
+  fs.files["in"] = content;
+  InputTextFile in(fs, "in");
+  std::vector<NumberedLine> lines;
+  while (!in.AtEnd()) {
+    if (!in_pieces) {
+      lines.push_back({std::string(in.ReadLine()), in.LineNumber()});
+      continue;
+    }
+    std::string line;
+    for (;;) {
+      const InputTextFile::LinePiece piece = in.ReadLinePiece();
+      line += piece.text;
+      if (piece.last) break;
+    }
+    lines.push_back({line, in.LineNumber()});
+  }
+  return lines;
+}
+
+TEST(InputTextFile, ReadsInPiecesTheLinesItReadsWhole) {
+  // Every line end and the Ctrl-Z at every place of the blocks, the blocks
+  // being as small as one byte.
+  const std::string content = std::string("a\r\nbc\r\rd\n\ne\r\n\r") + std::string(70000, 'x') +
+                              "\r\n" + std::string(65534, 'y') + "\r\nz\x1a" + "after";
+  for (const std::size_t read_chunk : {1, 2, 3, 5, 16, 65536}) {
+    for (const std::size_t cut : {content.size(), std::size_t{3}, std::size_t{7}, std::size_t{9}}) {
+      const std::string text = content.substr(0, cut);
+      const std::vector<NumberedLine> whole = LinesOf(text, read_chunk, false);
+      EXPECT_EQ(LinesOf(text, read_chunk, true), whole) << read_chunk << " " << cut;
+      EXPECT_FALSE(whole.empty());
+    }
+  }
 }
 
 TEST(InOutError, MessagesFollowTheCode) {

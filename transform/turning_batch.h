@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "point_transform.h"
+#include "text_file.h"
+#include "tokens.h"
+#include "whole_board.h"
+
+namespace velmaro {
+
+struct RunReport;
+
+/// The tokens of a record's data line that a turn can change: its points and
+/// its directed field lie among them. The rest of the line goes out as read.
+inline constexpr int kLeadingTokens = 8;
+
+/// What a record's data line holds: the token pairs that are points, and in a
+/// whole-board turn the field that turns with them.
+struct DataLineShape {
+  std::array<std::pair<int, int>, 2> pairs;
+  int pair_count;
+  bool leading_space;  // the line is written with one leading space
+  DirectedField field;
+};
+
+/// A stretch of a run's output whose record data lines wait for their points
+/// to be turned: the walk fills it, turning fills in the lines' leading
+/// tokens, and it goes out whole.
+struct TurningBatch {
+  struct DataLine {
+    const DataLineShape* shape;
+    std::uint64_t number;    // in the input
+    std::size_t at;          // where in `text` the line's turned tokens go
+    std::size_t tokens_end;  // its leading tokens end there in `tokens`
+    bool whole;              // the tokens are the whole line, not its first kLeadingTokens
+    std::string record;      // names the line's object in a failure
+  };
+
+  std::string text;    // the output less the data lines' leading tokens
+  std::string tokens;  // the data lines' leading tokens as read, one after another
+  std::vector<DataLine> lines;
+  std::uint64_t last_line =
+      0;  // the input's line when it was cut: a failure to write it names that
+
+  std::string turned;  // the data lines' leading tokens turned, one after another
+  std::vector<std::size_t> turned_ends;
+  std::exception_ptr failure;  // of the first line that failed; no line after it is turned
+  std::uint64_t failed_line = 0;
+
+  void Clear();
+};
+
+/// Turns the data lines of batch after batch, in file order: the point
+/// transform on each pair and, in the whole-board mode, the directed field.
+class LineTurner {
+ public:
+  LineTurner(const PointEnvironment& environment, TurnMode mode)
+      : environment_(environment), mode_(mode) {}
+
+  /// Turns the batch's lines that are not turned yet, up to line `end`, and
+  /// counts their points in `report`; stops at a line that fails, which the
+  /// batch then keeps with its failure, and before any line once `stop` is
+  /// set.
+  void Turn(TurningBatch& batch, std::size_t end, RunReport& report, const std::atomic<bool>* stop);
+
+ private:
+  void TurnLine(const TurningBatch::DataLine& line, std::string_view text, RunReport& report,
+                std::string& out);
+  void TurnDirection(const TurningBatch::DataLine& line);
+
+  const PointEnvironment& environment_;
+  TurnMode mode_;
+  std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
+  double degrees_ = 0;
+  std::optional<int> turns_;
+  Tokens tokens_;
+  TokenCount count_ = 0;
+};
+
+/// Writes the batch with its turned lines in place.
+void WriteBatch(const TurningBatch& batch, OutputTextFile& out);
+
+}  // namespace velmaro
