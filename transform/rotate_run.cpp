@@ -411,6 +411,19 @@ void RunReport::Count(Coordinates point) {
   highest = {std::max(highest.x, point.x), std::max(highest.y, point.y)};
 }
 
+void RunReport::CountAlso(const RunReport& later) {
+  if (later.points == 0) return;
+  if (points == 0) {
+    lowest = later.lowest;
+    highest = later.highest;
+  } else {
+    lowest = {std::min(lowest.x, later.lowest.x), std::min(lowest.y, later.lowest.y)};
+    highest = {std::max(highest.x, later.highest.x), std::max(highest.y, later.highest.y)};
+  }
+  points += later.points;
+  points_outside += later.points_outside;
+}
+
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
                const PointEnvironment& environment, const RunSettings& settings,
                RunReport* report) {

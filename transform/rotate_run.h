@@ -30,6 +30,8 @@ struct RunReport {
   std::uint64_t line = 0;  // the input's line at which a failed run stopped
 
   void Count(Coordinates point);
+  /// Adds the points that `later` counted after the ones counted here.
+  void CountAlso(const RunReport& later);
 };
 
 /// Told how far a run has read its input, now and then: at least once per
@@ -48,9 +50,10 @@ struct RunSettings {
       : mode(turn_mode) {}  // NOLINT: a mode is a setting
 
   TurnMode mode;
-  /// Turns the points on a second thread while this one reads and writes.
-  /// Only for parameters that cannot change during the run: the second
-  /// thread asks the parameter source, and calls the log, in its stead.
+  /// Turns the points on a second thread as well as this one, which also
+  /// reads and writes. Only for parameters that cannot change during the
+  /// run: their texts are asked once, at its start, and each thread reads
+  /// its own copy. The log gets its lines in order, from this thread.
   bool second_thread = false;
   RunProgress* progress = nullptr;
 };

@@ -50,6 +50,24 @@ void LineTurner::Turn(TurningBatch& batch, std::size_t end, RunReport& report,
   }
 }
 
+void LineTurner::TurnPart(const TurningBatch& batch, TurnedPart& part) {
+  for (std::size_t i = part.begin; i < part.end; ++i) {
+    const TurningBatch::DataLine& line = batch.lines[i];
+    const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
+    const std::string_view text(batch.tokens.data() + begin, line.tokens_end - begin);
+    try {
+      TurnLine(line, text, part.report, part.turned);
+    } catch (...) {
+      part.failure = std::current_exception();
+      part.failed_line = line.number;
+      part.line_logs.push_back(part.log_ends.size());
+      return;
+    }
+    part.turned_ends.push_back(part.turned.size());
+    part.line_logs.push_back(part.log_ends.size());
+  }
+}
+
 void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view text,
                           RunReport& report, std::string& out) {
   if (line.whole) {

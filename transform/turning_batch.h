@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "point_transform.h"
+#include "rotate_run.h"
 #include "text_file.h"
 #include "tokens.h"
 #include "whole_board.h"
 
 namespace velmaro {
-
-struct RunReport;
 
 /// The tokens of a record's data line that a turn can change: its points and
 /// its directed field lie among them. The rest of the line goes out as read.
@@ -59,6 +58,44 @@ struct TurningBatch {
   void Clear();
 };
 
+/// Some data lines of a batch turned apart from the others, by either of two
+/// threads: what their tokens became, the log lines they made and their
+/// points, to be taken in file order.
+struct TurnedPart {
+  std::size_t begin = 0;  // the batch's lines it covers
+  std::size_t end = 0;
+  std::string turned;
+  std::vector<std::size_t> turned_ends;  // per line turned
+  std::string log;                       // the log lines one after another
+  std::vector<std::size_t> log_ends;     // per log line
+  // Per log line, the points counted before the point it logs: a log that
+  // fails to take the line leaves that point uncounted.
+  std::vector<RunReport> log_reports;
+  // The log lines made up to the end of each line turned, and then of the
+  // line that failed, whose points before the failure were logged.
+  std::vector<std::size_t> line_logs;
+  RunReport report;  // the points of the lines turned
+  std::exception_ptr failure;
+  std::uint64_t failed_line = 0;
+};
+
+/// Gathers one thread's log lines into the part it turns.
+class PartLog : public LogSink {
+ public:
+  explicit PartLog(bool takes_lines) : takes_lines_(takes_lines) {}
+  void Into(TurnedPart& part) { part_ = &part; }
+  void Append(std::string_view line) override {
+    part_->log.append(line);
+    part_->log_ends.push_back(part_->log.size());
+    part_->log_reports.push_back(part_->report);
+  }
+  bool TakesLines() const override { return takes_lines_; }
+
+ private:
+  bool takes_lines_;
+  TurnedPart* part_ = nullptr;
+};
+
 /// Turns the data lines of batch after batch, in file order: the point
 /// transform on each pair and, in the whole-board mode, the directed field.
 class LineTurner {
@@ -71,6 +108,9 @@ class LineTurner {
   /// batch then keeps with its failure, and before any line once `stop` is
   /// set.
   void Turn(TurningBatch& batch, std::size_t end, RunReport& report, const std::atomic<bool>* stop);
+  /// Turns the part's lines of `batch` into `part`, stopping at a line that
+  /// fails. The environment's log must be a PartLog that gathers into it.
+  void TurnPart(const TurningBatch& batch, TurnedPart& part);
 
  private:
   void TurnLine(const TurningBatch::DataLine& line, std::string_view text, RunReport& report,

@@ -243,6 +243,14 @@ Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fie
   outcome.output = fs.files["out"];
   outcome.log = log.lines;
   outcome.asked = parameters.asked;
+  if (walker == Walker::kTwoThreads) {
+    // The texts are asked once, at the start, in the order a point asks
+    // them; each thread reads its own copy at every point.
+    using Field = ParameterSource::Field;
+    EXPECT_EQ(outcome.asked, (std::vector<Field>{Field::kAngle, Field::kCenterX, Field::kCenterY,
+                                                 Field::kXOffset, Field::kYOffset}));
+    outcome.asked.clear();
+  }
   outcome.files = fs.files.size();
   return outcome;
 }
@@ -318,6 +326,13 @@ class BoardMaker {
   std::mt19937 random_;
 };
 
+/// The outcome without the texts asked, which a run with two threads asks
+/// once.
+Outcome AskedAside(Outcome outcome) {
+  outcome.asked.clear();
+  return outcome;
+}
+
 Fields Angle(const std::string& angle) {
   Fields fields;
   fields.angle = angle;
@@ -333,7 +348,7 @@ TEST(StreamingWalk, GivesTheWholeLineWalksResultsOnRandomBoards) {
     faults.read_chunk = seed % 4 == 0 ? 1 + seed * 37 : 65536;
     const Outcome expected = Walked(board, Walker::kWholeLines, mode, fields, faults);
     EXPECT_EQ(Walked(board, Walker::kOneThread, mode, fields, faults), expected) << "seed " << seed;
-    EXPECT_EQ(Walked(board, Walker::kTwoThreads, mode, fields, faults), expected)
+    EXPECT_EQ(Walked(board, Walker::kTwoThreads, mode, fields, faults), AskedAside(expected))
         << "seed " << seed;
   }
 }
@@ -422,7 +437,8 @@ TEST(StreamingWalk, FailsAsTheWholeLineWalkWherever) {
     EXPECT_TRUE(expected.output == "previous") << c.name;
     EXPECT_EQ(Walked(*c.board, Walker::kOneThread, c.mode, Angle(c.angle), c.faults), expected)
         << c.name;
-    EXPECT_EQ(Walked(*c.board, Walker::kTwoThreads, c.mode, Angle(c.angle), c.faults), expected)
+    EXPECT_EQ(Walked(*c.board, Walker::kTwoThreads, c.mode, Angle(c.angle), c.faults),
+              AskedAside(expected))
         << c.name;
   }
 }
@@ -440,7 +456,8 @@ TEST(StreamingWalk, AWriteFailureStopsBothModesAlike) {
     EXPECT_EQ(one.output, "previous");
     EXPECT_EQ(one.files, 2u);
     EXPECT_GT(one.report.line, 0u);
-    EXPECT_EQ(Walked(board, Walker::kTwoThreads, TurnMode::kPositions, Fields(), faults), one)
+    EXPECT_EQ(Walked(board, Walker::kTwoThreads, TurnMode::kPositions, Fields(), faults),
+              AskedAside(one))
         << fail_write;
   }
 }
