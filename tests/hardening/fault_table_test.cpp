@@ -198,6 +198,23 @@ class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
   }
   static std::string Input() { return *folder_ / "board.pcb"; }
 
+  /// The log lines of a run of the library, on one thread, that meets the
+  /// same fault.
+  static std::size_t LoggedAtFault(const FaultCase& fault, Previous previous) {
+    const std::string output = *folder_ / "library-turned.pcb";
+    PrepareOutput(output, previous);
+    RecordingLog log;
+    ParameterTexts parameters;
+    FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
+    try {
+      RotateRun(fs, Input(), output, {parameters, log, '.'});
+    } catch (const EInOutError&) {
+      // The fault, which FailsCleanly checks.
+    }
+    std::filesystem::remove(output);
+    return log.lines.size();
+  }
+
   static ScratchFolder* folder_;
   static RecordingLog* reference_log_;
   static std::string* reference_output_;
@@ -213,58 +230,72 @@ TEST_P(RotateRunFault, FailsCleanly) {
   const std::string output = *folder_ / "turned.pcb";
   const std::vector<std::string>& whole_log = reference_log_->lines;
 
-  for (Previous previous : {Previous{false}, Previous{true}}) {
-    if (!Applies(fault, previous)) continue;
-    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
-    PrepareOutput(output, previous);
-    const int descriptors = OpenDescriptors();
-    RecordingLog log;
-    ParameterTexts parameters;
-    FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
+  // The lines one thread logs before the fault, over a new file and over an
+  // earlier one; a run with the second thread logs the same lines.
+  std::size_t one_thread_logged[2] = {0, 0};
+  for (const bool second_thread : {false, true})
+    for (Previous previous : {Previous{false}, Previous{true}}) {
+      if (!Applies(fault, previous)) continue;
+      SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+      SCOPED_TRACE(second_thread ? "with the second thread" : "on one thread");
+      PrepareOutput(output, previous);
+      const int descriptors = OpenDescriptors();
+      RecordingLog log;
+      ParameterTexts parameters;
+      FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
+      RunSettings settings;
+      settings.second_thread = second_thread;
 
-    std::string message;
-    std::string file;
-    try {
-      RotateRun(fs, Input(), output, {parameters, log, '.'});
-    } catch (const EInOutError& failure) {
-      message = WithFullStop(failure.what());
-      file = failure.file();
-    }
-
-    ASSERT_TRUE(fs.fired()) << "the fault was never reached";
-    EXPECT_EQ(message, fault.message);
-    if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
-    EXPECT_EQ(ReadFile(Input()), board);
-    if (*fault.message == '\0') {
-      EXPECT_EQ(ReadFile(output), *reference_output_);
-      EXPECT_EQ(log.lines, whole_log);
-      if (previous.exists) {
-        EXPECT_EQ(Mode(output), kPreviousMode);
+      std::string message;
+      std::string file;
+      try {
+        RotateRun(fs, Input(), output, {parameters, log, '.'}, settings);
+      } catch (const EInOutError& failure) {
+        message = WithFullStop(failure.what());
+        file = failure.file();
       }
-      continue;
-    }
-    ExpectOutputKept(output, previous);
 
-    // The run stops at the fault: no point is turned after it, and the
-    // points before it were logged as in a run without fault.
-    EXPECT_EQ(log.lines.size(), fs.log_at_fault());
-    ASSERT_LE(log.lines.size(), whole_log.size());
-    EXPECT_TRUE(std::equal(log.lines.begin(), log.lines.end(), whole_log.begin()));
-    switch (fault.log) {
-      case LogAtFault::kNone:
-        EXPECT_TRUE(log.lines.empty());
-        break;
-      case LogAtFault::kPartOfRun:
-        EXPECT_GT(log.lines.size(), 0u);
-        EXPECT_LT(log.lines.size(), whole_log.size());
-        break;
-      case LogAtFault::kWholeRun:
-        EXPECT_EQ(log.lines.size(), whole_log.size());
-        break;
+      ASSERT_TRUE(fs.fired()) << "the fault was never reached";
+      EXPECT_EQ(message, fault.message);
+      if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+      EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
+      EXPECT_EQ(ReadFile(Input()), board);
+      if (*fault.message == '\0') {
+        EXPECT_EQ(ReadFile(output), *reference_output_);
+        EXPECT_EQ(log.lines, whole_log);
+        if (previous.exists) {
+          EXPECT_EQ(Mode(output), kPreviousMode);
+        }
+        continue;
+      }
+      ExpectOutputKept(output, previous);
+
+      // The run stops at the fault: no point is turned after it, and the
+      // points before it were logged as in a run without fault. The second
+      // thread gives the log the lines of points turned before the fault, and
+      // may do so after it has struck.
+      if (second_thread) {
+        EXPECT_EQ(log.lines.size(), one_thread_logged[previous.exists]);
+      } else {
+        EXPECT_EQ(log.lines.size(), fs.log_at_fault());
+        one_thread_logged[previous.exists] = log.lines.size();
+      }
+      ASSERT_LE(log.lines.size(), whole_log.size());
+      EXPECT_TRUE(std::equal(log.lines.begin(), log.lines.end(), whole_log.begin()));
+      switch (fault.log) {
+        case LogAtFault::kNone:
+          EXPECT_TRUE(log.lines.empty());
+          break;
+        case LogAtFault::kPartOfRun:
+          EXPECT_GT(log.lines.size(), 0u);
+          EXPECT_LT(log.lines.size(), whole_log.size());
+          break;
+        case LogAtFault::kWholeRun:
+          EXPECT_EQ(log.lines.size(), whole_log.size());
+          break;
+      }
     }
-  }
 }
 
 /// The fault as the shim preloaded into velmaro-cli reads it.
@@ -355,11 +386,15 @@ TEST_P(RotateRunFault, ThroughVelmaroCli) {
     EXPECT_EQ(result.err, "velmaro-cli: " + (OnInput(fault.call) ? Input() : output) + ": " +
                               fault.message + "\n");
     ExpectOutputKept(output, previous);
-    EXPECT_EQ(after, "") << "log lines after the fault";
+    // The log is written in blocks, and the second thread's lines reach it
+    // in order after their batch: lines of points turned before the fault
+    // may follow the mark. They are those a run of the library logs.
+    const std::string printed = before + after;
     const std::size_t logged =
-        static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n'));
     ASSERT_LE(logged, whole_log.size());
-    EXPECT_EQ(before, Joined(whole_log, logged));
+    EXPECT_EQ(printed, Joined(whole_log, logged));
+    EXPECT_EQ(logged, LoggedAtFault(fault, previous));
     switch (fault.log) {
       case LogAtFault::kNone:
         EXPECT_EQ(logged, 0u);
