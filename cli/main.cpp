@@ -166,7 +166,6 @@ int main(int argc, char** argv) {
   settings.second_thread = true;
   try {
     velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
-    log.Flush();
     if (!picture.empty()) velmaro::cli::WriteTurnPicture(capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
     return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),

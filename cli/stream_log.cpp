@@ -31,7 +31,7 @@ void StreamLog::Flush() {
 
 void StreamLog::Deliver() {
   // A log that cannot be delivered fails the run, before the output is put
-  // in place unless these were its last lines.
+  // in place.
   const std::size_t written = std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
   const bool complete = written == gathered_.size();
   gathered_.clear();

@@ -17,7 +17,7 @@ class StreamLog : public LogSink {
   void Append(std::string_view line) override;
   bool TakesLines() const override { return !quiet_; }
   /// Writes the lines still gathered; EInOutError when the stream fails.
-  void Flush();
+  void Flush() override;
 
  private:
   void Deliver();

@@ -85,6 +85,9 @@ class LogSink {
   /// False for a sink that drops every line: no line is built for it, and
   /// Append is not called.
   virtual bool TakesLines() const { return true; }
+  /// Delivers the lines it holds back, if any: a run calls it before it puts
+  /// its output in place, so that a log that fails fails the run.
+  virtual void Flush() {}
 };
 
 /// What AdjustPoint needs besides the point.

@@ -432,6 +432,7 @@ void RotateRun(FileSystem& fs, const std::string& input, const std::string& outp
   InputTextFile in(fs, input);
   OutputTextFile out(fs, output);
   Walk(in, out, environment, settings, kept).Run();
+  environment.log.Flush();
   in.Close();
   out.Close();
 }

@@ -209,6 +209,21 @@ TEST(VelmaroCli, PrintsALongLogWholeAndInOrder) {
   EXPECT_EQ(ReadFile(folder / "quiet.pcb"), ReadFile(folder / "library.pcb"));
 }
 
+// The log's last lines are written before the output is put in place: a log
+// that cannot take them fails the run and leaves the output as it was.
+TEST(VelmaroCli, ALogThatCannotBeWrittenKeepsTheOutput) {
+  TempFolder folder;
+  WriteFile(folder / "board.pcb", "FP\r\n3000 2000\r\n");
+  WriteFile(folder / "out.pcb", "earlier");
+  const std::string command = Quoted(VELMARO_CLI) + " " + Quoted(folder / "board.pcb") + " " +
+                              Quoted(folder / "out.pcb") + " >/dev/full 2>" +
+                              Quoted(folder / "err");
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(folder / "err"), "velmaro-cli: standard output: I/O error 28.\n");
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), "earlier");
+}
+
 TEST(VelmaroCli, WholeBoardTurnsPadsWithTheBoardAndOnlyByQuarterTurns) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", "FP\r\n3000 2000 62 70 2\r\n");
