@@ -1,8 +1,8 @@
-#include "byte_scan.h"
-
 #include <emmintrin.h>
 
 #include <bit>
+
+#include "byte_scan.h"
 
 // Boards are mostly short lines of digits and spaces: both scans look at 16
 // bytes at a time (SSE2 is part of every x86-64 processor).
@@ -39,6 +39,30 @@ const char* FindLineStop(const char* begin, const char* end) {
     if (IsLineStop(*p)) return p;
   }
   return end;
+}
+
+LineStops FindLineStops(const char* begin, const char* end, const char** stops, std::size_t most) {
+  const __m128i ceiling = _mm_set1_epi8(kCtrlZ);
+  std::size_t count = 0;
+  const char* p = begin;
+  while (end - p >= 16) {
+    auto low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Load(p), ceiling), Load(p))));
+    while (low != 0) {
+      const char* candidate = p + std::countr_zero(low);
+      low &= low - 1;
+      if (!IsLineStop(*candidate)) continue;
+      stops[count++] = candidate;
+      if (count == most) return {count, candidate + 1};
+    }
+    p += 16;
+  }
+  for (; p != end; ++p) {
+    if (!IsLineStop(*p)) continue;
+    stops[count++] = p;
+    if (count == most) return {count, p + 1};
+  }
+  return {count, end};
 }
 
 std::size_t CountSpaces(const char* begin, const char* end) {

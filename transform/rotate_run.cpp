@@ -238,8 +238,22 @@ class Walk {
     const char* p = begin;
     std::uint64_t lines = 0;
     std::string& text = batch_->text;
+    // The block's line stops, found many at a time.
+    constexpr std::size_t kStops = 256;
+    const char* stops[kStops];
+    LineStops found{0, p};
+    std::size_t taken = 0;
+    const auto next_stop = [&](const char* from) {
+      for (;;) {
+        while (taken < found.count && stops[taken] < from) ++taken;
+        if (taken < found.count) return stops[taken];
+        if (found.searched == end) return end;
+        found = FindLineStops(std::max(from, found.searched), end, stops, kStops);
+        taken = 0;
+      }
+    };
     for (;;) {
-      const char* stop = FindLineStop(p, end);
+      const char* stop = next_stop(p);
       if (stop == end || *stop == kCtrlZ) break;
       const char* next = stop + 1;
       if (*stop == '\r') {

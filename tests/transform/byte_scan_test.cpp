@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace velmaro {
 namespace {
@@ -26,6 +27,32 @@ TEST(FindLineStop, FindsTheFirstStopAtEveryPlace) {
         }
       }
     }
+  }
+}
+
+// FindLineStops gives the stops that FindLineStop finds one after another,
+// however few it may give at a time.
+TEST(FindLineStops, GivesEveryStopInOrderInSteps) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    const char bytes[] = {'\r', '\n', '\x1a', '\x19', '\xff', ' ', '7'};
+    text += bytes[(i * 7 + i / 5) % 7];
+  }
+  const char* const end = text.data() + text.size();
+  std::vector<const char*> expected;
+  for (const char* p = FindLineStop(text.data(), end); p != end; p = FindLineStop(p + 1, end)) {
+    expected.push_back(p);
+  }
+  for (const std::size_t most : {1, 2, 5, 64, 1000}) {
+    std::vector<const char*> found;
+    std::vector<const char*> stops(most);
+    LineStops step{0, text.data()};
+    do {
+      step = FindLineStops(step.searched, end, stops.data(), most);
+      ASSERT_LE(step.count, most);
+      found.insert(found.end(), stops.begin(), stops.begin() + step.count);
+    } while (step.searched != end);
+    EXPECT_EQ(found, expected) << most;
   }
 }
 
