@@ -76,7 +76,7 @@ measure() {
   for ((i = 0; i < RUNS; i++)); do
     rm -f "$output"
     start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$WORK/rss" "$@" >"${LOG:-/dev/null}"
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" >"${LOG:-/dev/null}" 2>/dev/null
     end=$(date +%s%N)
     times+=($((end - start)))
     rss=$(tail -n 1 "$WORK/rss")
@@ -134,6 +134,16 @@ awk -v a="$ns_arith" -v q1="$q1" -v q2="$q2" -v l1="$l1" -v l2="$l2" 'BEGIN {
   printf "arithmetic alone (TurnPoint, 2 roundings): %7.1f ns per point\n", a
   printf "whole run, 10 MB board, quiet:  %7.1f ms one thread, %7.1f ms two\n", q1, q2
   printf "whole run, 10 MB board, logged: %7.1f ms one thread, %7.1f ms two\n", l1, l2 }'
+# The same whole runs per point.
+python3 - "$WORK/run.json" "$ns_arith" <<'PY'
+import json, sys
+arith = float(sys.argv[2])
+runs = {b["run_name"]: b["ns_per_point"] * 1e9 for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+print("  per point / arithmetic: " + ", ".join(
+    f"{n.replace('_', ' ').lower()} {runs[f'BM_RotateRun_{n}/real_time'] / arith:.2f}"
+    for n in ("Quiet_OneThread", "Quiet_TwoThreads", "Log_OneThread", "Log_TwoThreads")))
+PY
 echo "== machine: busy $(busy_share) after the runs, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== targets"
