@@ -354,26 +354,13 @@ BothReadings ReadBoth(std::string_view text) {
 }
 
 std::string DecimalText(std::int64_t value) {
-  std::string text;
-  AppendDecimalText(text, value);
-  return text;
-}
-
-void AppendDecimalText(std::string& text, std::int64_t value) {
   char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, result.ptr);
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string GeneralNumberText(Extended value, char decimal_separator) {
-  std::string text;
-  AppendGeneralNumberText(text, value, decimal_separator);
-  return text;
-}
-
-void AppendGeneralNumberText(std::string& text, Extended value, char decimal_separator) {
   char buffer[kGeneralNumberTextSize];
-  text.append(buffer, WriteGeneralNumberText(buffer, value, decimal_separator));
+  return std::string(buffer, WriteGeneralNumberText(buffer, value, decimal_separator));
 }
 
 char* WriteGeneralNumberText(char* out, Extended value, char decimal_separator) {

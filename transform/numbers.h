@@ -35,12 +35,6 @@ std::string DecimalText(std::int64_t value);
 /// 15 digits before the point, scientific ("1.5E-7", "1E15") beyond.
 std::string GeneralNumberText(Extended value, char decimal_separator);
 
-/// Appends GeneralNumberText(value, decimal_separator) and
-/// DecimalText(value) to `text`: a log line is built without a string of
-/// its own for each number.
-void AppendGeneralNumberText(std::string& text, Extended value, char decimal_separator);
-void AppendDecimalText(std::string& text, std::int64_t value);
-
 /// The room that WriteGeneralNumberText needs: the longest text has 23
 /// bytes (a sign, 15 digits, the separator, "E-" and four digits), and it
 /// may write up to 31.

@@ -32,40 +32,37 @@ void TurningBatch::Clear() {
   failed_line = 0;
 }
 
-void LineTurner::Turn(TurningBatch& batch, std::size_t end, RunReport& report,
-                      const std::atomic<bool>* stop) {
+void LineTurner::Turn(TurningBatch& batch, std::size_t end, RunReport& report) {
   for (std::size_t i = batch.turned_ends.size(); i < end; ++i) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
-    const TurningBatch::DataLine& line = batch.lines[i];
-    const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
-    const std::string_view text(batch.tokens.data() + begin, line.tokens_end - begin);
-    try {
-      TurnLine(line, text, report, batch.turned);
-    } catch (...) {
-      batch.failure = std::current_exception();
-      batch.failed_line = line.number;
-      return;
-    }
+    if (!TurnLineOf(batch, i, report, batch.turned, batch.failure, batch.failed_line)) return;
     batch.turned_ends.push_back(batch.turned.size());
   }
 }
 
 void LineTurner::TurnPart(const TurningBatch& batch, TurnedPart& part) {
   for (std::size_t i = part.begin; i < part.end; ++i) {
-    const TurningBatch::DataLine& line = batch.lines[i];
-    const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
-    const std::string_view text(batch.tokens.data() + begin, line.tokens_end - begin);
-    try {
-      TurnLine(line, text, part.report, part.turned);
-    } catch (...) {
-      part.failure = std::current_exception();
-      part.failed_line = line.number;
-      part.line_logs.push_back(part.log_ends.size());
-      return;
-    }
-    part.turned_ends.push_back(part.turned.size());
+    const bool turned =
+        TurnLineOf(batch, i, part.report, part.turned, part.failure, part.failed_line);
     part.line_logs.push_back(part.log_ends.size());
+    if (!turned) return;
+    part.turned_ends.push_back(part.turned.size());
   }
+}
+
+bool LineTurner::TurnLineOf(const TurningBatch& batch, std::size_t i, RunReport& report,
+                            std::string& out, std::exception_ptr& failure,
+                            std::uint64_t& failed_line) {
+  const TurningBatch::DataLine& line = batch.lines[i];
+  const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
+  try {
+    TurnLine(line, std::string_view(batch.tokens).substr(begin, line.tokens_end - begin), report,
+             out);
+  } catch (...) {
+    failure = std::current_exception();
+    failed_line = line.number;
+    return false;
+  }
+  return true;
 }
 
 void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view text,

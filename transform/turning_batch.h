@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -105,14 +104,17 @@ class LineTurner {
 
   /// Turns the batch's lines that are not turned yet, up to line `end`, and
   /// counts their points in `report`; stops at a line that fails, which the
-  /// batch then keeps with its failure, and before any line once `stop` is
-  /// set.
-  void Turn(TurningBatch& batch, std::size_t end, RunReport& report, const std::atomic<bool>* stop);
+  /// batch then keeps with its failure.
+  void Turn(TurningBatch& batch, std::size_t end, RunReport& report);
   /// Turns the part's lines of `batch` into `part`, stopping at a line that
   /// fails. The environment's log must be a PartLog that gathers into it.
   void TurnPart(const TurningBatch& batch, TurnedPart& part);
 
  private:
+  /// Turns the batch's line `i` onto `out`; false when it fails, which
+  /// `failure` and `failed_line` then keep.
+  bool TurnLineOf(const TurningBatch& batch, std::size_t i, RunReport& report, std::string& out,
+                  std::exception_ptr& failure, std::uint64_t& failed_line);
   void TurnLine(const TurningBatch::DataLine& line, std::string_view text, RunReport& report,
                 std::string& out);
   void TurnDirection(const TurningBatch::DataLine& line);

@@ -56,7 +56,7 @@ void TurningPipeline::Stop() noexcept {
 
 void TurningPipeline::Send() {
   if (!thread_.joinable()) {
-    turner_.Turn(Filling(), Filling().lines.size(), points_, nullptr);
+    turner_.Turn(Filling(), Filling().lines.size(), points_);
     Turned(Filling());
     return;
   }
@@ -83,7 +83,7 @@ void TurningPipeline::Finish() {
 void TurningPipeline::TurnFilledLines(std::size_t lines) {
   if (thread_.joinable()) return;
   TurningBatch& batch = Filling();
-  turner_.Turn(batch, lines, points_, nullptr);
+  turner_.Turn(batch, lines, points_);
   if (batch.failure == nullptr) return;
   failed_ = true;
   failed_line_ = batch.failed_line;

@@ -63,10 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmaro::Extended extended = velmaro::Extended::FromLongDouble(value);
   const std::string text = velmaro::GeneralNumberText(extended, '.');
   Check(!text.empty());
-  // The log line appends the same text after what it holds.
-  std::string line = "Rad = ";
-  velmaro::AppendGeneralNumberText(line, extended, '.');
-  Check(line.size() == 6 + text.size() && line.starts_with("Rad = ") && line.ends_with(text));
+  // The log line writes the same text into its buffer after what it holds,
+  // a stored double through the double's own path.
+  char line[6 + velmaro::kGeneralNumberTextSize] = "Rad = ";
+  char* const end = as_double
+                        ? velmaro::WriteGeneralNumberText(line + 6, static_cast<double>(value), '.')
+                        : velmaro::WriteGeneralNumberText(line + 6, extended, '.');
+  Check(std::string(line, end) == "Rad = " + text);
   // The separator passed in is the only thing that changes with it.
   std::string with_comma = text;
   std::replace(with_comma.begin(), with_comma.end(), '.', ',');
