@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QScopeGuard>
@@ -14,6 +15,7 @@
 #include "point_transform.h"
 #include "rotate_run.h"
 #include "run_cancelled.h"
+#include "run_warnings.h"
 
 TForm1* Form1 = nullptr;
 
@@ -149,6 +151,12 @@ TForm1::TForm1() {
   // Beneath the check boxes, where the stored layout leaves room.
   ProgressBar1 = Place(new TProgressBar(this), 48, 416, 193, 17);
   ProgressBar1->hide();
+  // Below everything, across the window: a line of text, never a box of its
+  // own, so that a run still ends with "done" alone.
+  Label6 = Place(new TLabel(this), 48, 452, 593, 26);
+  Label6->setWordWrap(true);
+  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label6->setStyleSheet(QStringLiteral("color: #a04000"));
 
   const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
                                            Edit5, Button3, Button4, CheckBox1, CheckBox2};
@@ -194,6 +202,7 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
   // The drawings of the run before go first: a big board's are not held
   // twice.
   BoardView1->Clear();
+  Label6->clear();
   try {
     if (CheckBox2->isChecked()) {
       RotateIntoBoardView();
@@ -246,11 +255,24 @@ void TForm1::RotateFiles(velmaro::FileSystem& fs) {
   });
   // The log reaches the memo as the run goes, however it ends: after a
   // failure the lines of the points turned before it stay.
+  velmaro::RunReport report;
   run.Run(FileSize(OpenDialog1->FileName),
           [&](velmaro::LogSink& log, velmaro::RunProgress& progress) {
             settings.progress = &progress;
-            velmaro::RotateRun(fs, input, output, {parameters, log, separator}, settings);
+            velmaro::RotateRun(fs, input, output, {parameters, log, separator}, settings, &report);
           });
+  ShowWarnings(report);
+}
+
+void TForm1::ShowWarnings(const velmaro::RunReport& report) {
+  QStringList lines;
+  // The warnings name the input as the file system does.
+  const std::string input = ToPath(QFileInfo(OpenDialog1->FileName).fileName());
+  for (const std::string& warning : velmaro::RunWarnings(report, input)) {
+    lines << QStringLiteral("Warning: ") + QFile::decodeName(QByteArray::fromStdString(warning));
+  }
+  Label6->setText(lines.join(QLatin1Char('\n')));
+  Label6->setToolTip(Label6->text());
 }
 
 void TForm1::RotateIntoBoardView() {

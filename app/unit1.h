@@ -6,6 +6,7 @@
 #include "board_view.h"
 #include "file_system.h"
 #include "forms.h"
+#include "rotate_run.h"
 #include "text_file.h"
 #include "tokens.h"
 
@@ -38,6 +39,7 @@ class TForm1 : public TForm {
   TCheckBox* CheckBox2;  // "Show board": the board view of the last run
   BoardView* BoardView1;
   TProgressBar* ProgressBar1;  // of a run, while it takes long
+  TLabel* Label6;              // the warnings of the last run that succeeded
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.
@@ -65,6 +67,7 @@ class TForm1 : public TForm {
 
  private:
   void RotateFiles(velmaro::FileSystem& fs);
+  void ShowWarnings(const velmaro::RunReport& report);
   void RotateIntoBoardView();
   void ShowInputAlone(double centre_x, double centre_y);
 

@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "point_transform.h"
 #include "rotate_run.h"
+#include "run_warnings.h"
 #include "stream_log.h"
 
 namespace {
@@ -49,22 +50,6 @@ int Failure(velmaro::cli::StreamLog& log, const std::string& where, std::string_
   std::cerr << "velmaro-cli: " << (where.empty() ? "" : where + ": ")
             << velmaro::WithFullStop(message) << '\n';
   return 1;
-}
-
-/// The warnings of a run that succeeded: a file that does not look like a
-/// board, and points that left the area Autotrax allows.
-void Warn(const velmaro::RunReport& report, const std::string& input) {
-  if (!report.header && !report.records) {
-    std::cerr << "velmaro-cli: warning: " << input
-              << ": no \"PCB FILE\" header and no record found; is it an Autotrax ASCII board?\n";
-  }
-  if (report.points_outside > 0) {
-    std::cerr << "velmaro-cli: warning: " << report.points_outside << " points (of "
-              << report.points << ") outside 0 to " << velmaro::RunReport::kAreaSize
-              << " mil; the output's points span x " << report.lowest.x << " to "
-              << report.highest.x << ", y " << report.lowest.y << " to " << report.highest.y
-              << "\n";
-  }
 }
 
 /// The first character of the locale's decimal separator, "." when unreadable.
@@ -178,6 +163,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     return Failure(log, "", failure.what());
   }
-  Warn(report, files.Shown(files.InputPath()));
+  for (const std::string& warning : velmaro::RunWarnings(report, files.Shown(files.InputPath()))) {
+    std::cerr << "velmaro-cli: warning: " << warning << '\n';
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "byte_scan.h"
+#include "records.h"
 #include "text_file.h"
 
 namespace velmaro {
@@ -142,33 +143,25 @@ void ForEachQuadrantRun(std::int64_t mask, AddRun add_run) {
 
 }  // namespace
 
-/// The record that a line starts: a line of exactly one token, once one final
-/// space is dropped, as the rotate run's walk sees it.
-BoardReader::Next BoardReader::RecordOf(std::string_view line) {
-  struct Keyword {
-    std::string_view text;
-    Next record;
-  };
-  // The rotate run's eleven keywords, and the fills.
-  static constexpr std::array<Keyword, 13> kKeywords = {{
-      {"CP", Next::kPad},
-      {"FP", Next::kPad},
-      {"FA", Next::kArc},
-      {"CA", Next::kArc},
-      {"FV", Next::kVia},
-      {"CV", Next::kVia},
-      {"FS", Next::kTextRecord},
-      {"CS", Next::kTextRecord},
-      {"CT", Next::kTrack},
-      {"FT", Next::kTrack},
-      {"FF", Next::kFill},
-      {"CF", Next::kFill},
-      {"COMP", Next::kDesignator},
-  }};
-  if (line.ends_with(' ')) line.remove_suffix(1);
-  if (line.size() != 2 && line.size() != 4) return Next::kOrdinary;
-  for (const Keyword& keyword : kKeywords) {
-    if (keyword.text == line) return keyword.record;
+/// What the next line is after a record's keyword.
+BoardReader::Next BoardReader::FirstLineOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::kPad:
+      return Next::kPad;
+    case RecordKind::kArc:
+      return Next::kArc;
+    case RecordKind::kVia:
+      return Next::kVia;
+    case RecordKind::kString:
+      return Next::kTextRecord;
+    case RecordKind::kTrack:
+      return Next::kTrack;
+    case RecordKind::kFill:
+      return Next::kFill;
+    case RecordKind::kComponent:
+      return Next::kDesignator;
+    case RecordKind::kNone:
+      break;
   }
   return Next::kOrdinary;
 }
@@ -294,8 +287,8 @@ void BoardReader::Line(std::string_view line) {
       return;
     }
     case Next::kFill: {
-      // x1 y1 x2 y2 layer. The rotate run has no fill keyword: for its walk
-      // this line is an ordinary one.
+      // x1 y1 x2 y2 layer. The rotate run turns fills only with the whole
+      // board: for its walk this line may be an ordinary one.
       std::array<std::int64_t, 5> f;
       if (ReadFields(line, 0, f)) {
         const Point first{Coordinate(f[0]), Coordinate(f[1])};
@@ -337,8 +330,22 @@ void BoardReader::Line(std::string_view line) {
 
 void BoardReader::OrdinaryLine(std::string_view line) {
   if (line.starts_with("PCB FILE")) drawing_.has_header = true;
-  next_ = RecordOf(line);
-  if (next_ != Next::kOrdinary) drawing_.has_records = true;
+  // The keyword alone on its line, less one final space, as the rotate run
+  // reads it; fills too, which the picture draws in either mode.
+  std::string_view keyword = line;
+  if (keyword.ends_with(' ')) keyword.remove_suffix(1);
+  if (const RecordType* type = RecordTypeOf(keyword, TurnMode::kWholeBoard)) {
+    drawing_.has_records = true;
+    next_ = FirstLineOf(type->kind);
+    return;
+  }
+  if (!MayStartWithKeyword(line)) return;
+  const LineStartReading start = ReadLineStart(line, true, TurnMode::kWholeBoard);
+  if (start.verdict != LineStart::kOneLineRecord) return;
+  // A record on one line: its data follows the keyword and its space.
+  drawing_.has_records = true;
+  next_ = FirstLineOf(start.record->kind);
+  Line(line.substr(kOneLineRecordPrefix));
 }
 
 void BoardReader::TextLine(std::string_view line) {
@@ -351,9 +358,9 @@ void BoardReader::TextLine(std::string_view line) {
 
 void BoardReader::ComponentTextLine(std::string_view line, const std::string& text) {
   // " x y height rotation width layer": the leading space makes token 0
-  // empty, and the rotate run takes x from token 1 either way.
+  // empty. pcb-rnd writes the line without it, and x is token 0.
   Text shape;
-  if (!ReadText(line, 1, shape)) return;
+  if (!ReadText(line, line.starts_with(' ') ? 1 : 0, shape)) return;
   shape.text = text;
   AddText(std::move(shape));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "records.h"
 
 namespace velmaro {
 
@@ -171,9 +172,10 @@ struct BoardDrawing {
 
 /// Reads a board's records into shapes, from its bytes in chunks of any size,
 /// with the walk of the rotate run: a line that is exactly one record keyword
-/// (one final space allowed) starts a record, and the lines that the rotate
-/// run takes as the record's own are taken so here too. Besides the rotate
-/// run's keywords it reads fills (FF, CF), which it draws but does not turn.
+/// (one final space allowed), or a record on one line, starts a record, and
+/// the lines that the rotate run takes as the record's own are taken so here
+/// too. It reads fills (FF, CF) always, though the rotate run turns them only
+/// with the whole board.
 /// Never fails: a record field that the shape needs and that is not a whole
 /// decimal number, or a line too short to hold it, leaves that shape out.
 class BoardReader {
@@ -187,7 +189,7 @@ class BoardReader {
  private:
   enum class Next : std::uint8_t;
 
-  static Next RecordOf(std::string_view line);
+  static Next FirstLineOf(RecordKind kind);
   void Line(std::string_view line);
   void OrdinaryLine(std::string_view line);
   void TextLine(std::string_view line);

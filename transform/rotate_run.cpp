@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "byte_scan.h"
+#include "records.h"
 #include "text_file.h"
 #include "tokens.h"
 #include "turning_batch.h"
@@ -12,65 +13,6 @@
 
 namespace velmaro {
 namespace {
-
-constexpr DataLineShape Shape(std::pair<int, int> pair, DirectedField field,
-                              bool leading_space = false) {
-  return {{pair, {0, 0}}, 1, leading_space, field};
-}
-
-constexpr DataLineShape kPadLine = Shape({0, 1}, DirectedField::kPadSizes);
-constexpr DataLineShape kArcLine = Shape({0, 1}, DirectedField::kArcMask);
-constexpr DataLineShape kViaLine = Shape({0, 1}, DirectedField::kNone);
-constexpr DataLineShape kStringLine = Shape({0, 1}, DirectedField::kTextDirection);
-constexpr DataLineShape kTrackLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kNone};
-constexpr DataLineShape kFillLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kFillCorners};
-constexpr DataLineShape kComponentTextLine = Shape({1, 2}, DirectedField::kComponentText, true);
-constexpr DataLineShape kComponentPositionLine = Shape({0, 1}, DirectedField::kNone);
-
-struct Keyword {
-  std::string_view text;
-  RecordKind kind;
-  const DataLineShape* data_line;  // none for a component
-};
-
-constexpr std::array<Keyword, 13> kKeywords = {{
-    {"CP", RecordKind::kPad, &kPadLine},
-    {"FP", RecordKind::kPad, &kPadLine},
-    {"FA", RecordKind::kArc, &kArcLine},
-    {"CA", RecordKind::kArc, &kArcLine},
-    {"FV", RecordKind::kVia, &kViaLine},
-    {"CV", RecordKind::kVia, &kViaLine},
-    {"FS", RecordKind::kString, &kStringLine},
-    {"CS", RecordKind::kString, &kStringLine},
-    {"CT", RecordKind::kTrack, &kTrackLine},
-    {"FT", RecordKind::kTrack, &kTrackLine},
-    {"COMP", RecordKind::kComponent, nullptr},
-    {"FF", RecordKind::kFill, &kFillLine},
-    {"CF", RecordKind::kFill, &kFillLine},
-}};
-
-/// Up to four characters as one number, so that a keyword is found by
-/// comparing numbers.
-constexpr std::uint64_t Packed(std::string_view text) {
-  std::uint64_t packed = text.size();
-  for (const char c : text) packed = packed << 8 | static_cast<unsigned char>(c);
-  return packed;
-}
-
-const Keyword* KeywordOf(std::string_view token, TurnMode mode) {
-  // Most one-token lines of a board are names and values: keywords are two or
-  // four letters long.
-  if (token.size() != 2 && token.size() != 4) return nullptr;
-  if (token[0] != 'C' && token[0] != 'F') return nullptr;  // as every keyword starts
-  const std::uint64_t packed = Packed(token);
-  for (const Keyword& keyword : kKeywords) {
-    if (Packed(keyword.text) == packed) {
-      if (keyword.kind == RecordKind::kFill && mode != TurnMode::kWholeBoard) return nullptr;
-      return &keyword;
-    }
-  }
-  return nullptr;
-}
 
 /// A line's text as its tokens joined by single spaces give it, written
 /// piece by piece: the line less its one final space when it has at most 33
@@ -150,7 +92,7 @@ class Walk {
           RawLine(line.designator);
         }
       } else if (in_.LineNumber() == 0 || !CopyWholeLines()) {
-        PlainLine();
+        LineBetweenRecords();
       }
       if (batch_->text.size() >= kBatchText) Cut();
     }
@@ -177,6 +119,9 @@ class Walk {
       }
     }
     if (pipeline_.Failed()) report_.line = pipeline_.FailedLine();
+    // The walk may have read on past the failure: what it met there does
+    // not count.
+    report_.unread_records = report_.first_unread_record = 0;
     pipeline_.Stop();
     Count(pipeline_.Points());
     std::rethrow_exception(failure);
@@ -205,6 +150,10 @@ class Walk {
   }
 
   InputTextFile::LinePiece ReadPiece() {
+    if (read_ahead_) {
+      read_ahead_ = false;
+      return ahead_;
+    }
     BeforeRead();
     const InputTextFile::LinePiece piece = in_.ReadLinePiece();
     ReportProgress();
@@ -238,9 +187,11 @@ class Walk {
     const char* p = begin;
     std::uint64_t lines = 0;
     std::string& text = batch_->text;
-    // The block's line stops, found many at a time.
-    constexpr std::size_t kStops = 256;
-    const char* stops[kStops];
+    // The block's line stops, found many at a time: a few at first, as the
+    // next record may be one or two lines on, then more and more.
+    constexpr std::size_t kMostStops = 256;
+    const char* stops[kMostStops];
+    std::size_t asked = 8;
     LineStops found{0, p};
     std::size_t taken = 0;
     const auto next_stop = [&](const char* from) {
@@ -248,7 +199,8 @@ class Walk {
         while (taken < found.count && stops[taken] < from) ++taken;
         if (taken < found.count) return stops[taken];
         if (found.searched == end) return end;
-        found = FindLineStops(std::max(from, found.searched), end, stops, kStops);
+        found = FindLineStops(std::max(from, found.searched), end, stops, asked);
+        asked = std::min(2 * asked, kMostStops);
         taken = 0;
       }
     };
@@ -261,6 +213,13 @@ class Walk {
         if (*next == '\n') ++next;
       }
       const std::string_view line(p, static_cast<std::size_t>(stop - p));
+      if (MayStartWithKeyword(line)) {
+        const LineStartReading start = ReadLineStart(line, true, mode_);
+        // A record on one line is read as the walk reads any line's pieces.
+        if (start.verdict == LineStart::kOneLineRecord) break;
+        if (start.verdict == LineStart::kUnreadRecord)
+          CountUnreadRecord(in_.LineNumber() + lines + 1);
+      }
       ++lines;
       // Most lines end in CR LF and not in a space, and are no keyword.
       const bool as_read = next - stop == 2 && (line.empty() || line.back() != ' ');
@@ -269,7 +228,7 @@ class Walk {
         continue;
       }
       const std::string_view joined = JoinedLine(line);
-      const Keyword* keyword = KeywordOf(joined, mode_);
+      const RecordType* keyword = RecordTypeOf(joined, mode_);
       if (as_read && keyword == nullptr) {
         p = next;
         continue;
@@ -288,9 +247,48 @@ class Walk {
     return lines > 0;
   }
 
-  /// A line between records, piece by piece.
-  void PlainLine() {
+  /// A line between records, piece by piece: read ahead as far as it takes
+  /// to tell a record on one line.
+  void LineBetweenRecords() {
     const bool first = in_.LineNumber() == 0;
+    InputTextFile::LinePiece piece = ReadPiece();
+    LineStartReading start = ReadLineStart(piece.text, piece.last, mode_);
+    if (start.verdict == LineStart::kUndecided) {
+      ahead_text_.assign(piece.text);
+      while (start.verdict == LineStart::kUndecided) {
+        piece = ReadPiece();
+        ahead_text_.append(piece.text);
+        start = ReadLineStart(ahead_text_, piece.last, mode_);
+      }
+      piece.text = ahead_text_;
+    }
+    ahead_ = piece;
+    read_ahead_ = true;
+    if (start.verdict == LineStart::kOneLineRecord) {
+      OneLineRecord(*start.record);
+      return;
+    }
+    if (start.verdict == LineStart::kUnreadRecord) CountUnreadRecord(in_.LineNumber());
+    PlainLine(first);
+  }
+
+  /// A record on one line: its keyword, one space, and the data line.
+  void OneLineRecord(const RecordType& record) {
+    report_.records = true;
+    batch_->text.append(record.keyword);
+    batch_->text += ' ';
+    ahead_.text.remove_prefix(kOneLineRecordPrefix);
+    // The keyword's space is one of the line's spaces.
+    DataLine(*record.data_line, record.keyword, 1);
+  }
+
+  void CountUnreadRecord(std::uint64_t line) {
+    if (report_.unread_records++ == 0) report_.first_unread_record = line;
+  }
+
+  /// A line between records that is no record on one line; `first` is the
+  /// input's first line.
+  void PlainLine(bool first) {
     // Enough of the line's start to tell the header and a keyword.
     std::array<char, 8> head;
     std::size_t length = 0;
@@ -311,7 +309,7 @@ class Walk {
     const std::string_view start(head.data(), std::min(length, head.size()));
     if (first) report_.header = start.starts_with("PCB FILE");
     if (length < head.size()) {
-      if (const Keyword* keyword = KeywordOf(JoinedLine(start), mode_)) Record(*keyword);
+      if (const RecordType* keyword = RecordTypeOf(JoinedLine(start), mode_)) Record(*keyword);
     }
   }
 
@@ -329,11 +327,13 @@ class Walk {
   }
 
   /// A record's data line: its leading tokens go to be turned, and the rest
-  /// of the line goes out as it is joined.
-  void DataLine(const DataLineShape& shape, std::string_view record) {
+  /// of the line goes out as it is joined. `spaces_before` are the line's
+  /// spaces before the data.
+  void DataLine(const DataLineShape& shape, std::string_view record,
+                std::size_t spaces_before = 0) {
     leading_.clear();
     std::size_t spaces = 0;
-    TokenJoin join(kLeadingTokens - 1);
+    TokenJoin join(kLeadingTokens - 1 + spaces_before);
     for (;;) {
       const InputTextFile::LinePiece piece = ReadPiece();
       std::string_view text = piece.text;
@@ -376,11 +376,11 @@ class Walk {
 
   // A record cut short by the end of input ends there; the walk then writes
   // its final empty line.
-  void Record(const Keyword& keyword) {
+  void Record(const RecordType& keyword) {
     report_.records = true;
     next_ = end_ = 0;
     if (keyword.data_line != nullptr) {
-      record_lines_[end_++] = {keyword.data_line, keyword.text};
+      record_lines_[end_++] = {keyword.data_line, keyword.keyword};
       return;
     }
     record_lines_[end_++] = {nullptr, {}, mode_ == TurnMode::kWholeBoard};
@@ -403,16 +403,14 @@ class Walk {
   std::size_t end_ = 0;
   std::string designator_;            // names the component's texts in a failure
   std::string leading_;               // the leading tokens of the data line being read
+  InputTextFile::LinePiece ahead_{};  // read ahead, and given by the next ReadPiece
+  bool read_ahead_ = false;
+  std::string ahead_text_;            // ahead_'s text when it took more than one piece
   bool open_data_line_ = false;       // it is in a batch, and its rest is being read
   bool open_data_line_sent_ = false;  // in a batch sent before its rest was read whole
 };
 
 }  // namespace
-
-RecordKind RecordKindOf(std::string_view token, TurnMode mode) {
-  const Keyword* keyword = KeywordOf(token, mode);
-  return keyword != nullptr ? keyword->kind : RecordKind::kNone;
-}
 
 void RunReport::Count(Coordinates point) {
   const auto outside = [](std::int64_t value) { return value < 0 || value > kAreaSize; };

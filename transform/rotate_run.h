@@ -6,15 +6,10 @@
 
 #include "file_system.h"
 #include "point_transform.h"
+#include "records.h"
 #include "whole_board.h"
 
 namespace velmaro {
-
-enum class RecordKind { kNone, kPad, kArc, kVia, kString, kTrack, kFill, kComponent };
-
-/// The kind of record that a line of exactly this one token starts. Fills
-/// are records only when the whole board turns.
-RecordKind RecordKindOf(std::string_view token, TurnMode mode = TurnMode::kPositions);
 
 /// What a run met on its way: whether the input looks like a board, and
 /// where the turned points went.
@@ -28,6 +23,11 @@ struct RunReport {
   Coordinates lowest{0, 0};          // of the turned points, once there is one
   Coordinates highest{0, 0};
   std::uint64_t line = 0;  // the input's line at which a failed run stopped
+  // Lines that begin with a record keyword followed by more but hold no
+  // record, copied as ordinary lines, and the first of them: in a run that
+  // succeeded.
+  std::uint64_t unread_records = 0;
+  std::uint64_t first_unread_record = 0;
 
   void Count(Coordinates point);
   /// Adds the points that `later` counted after the ones counted here.

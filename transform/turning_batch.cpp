@@ -73,6 +73,15 @@ void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view t
     SplitLeading(text, count_, tokens_);
   }
   const DataLineShape& shape = *line.shape;
+  if (shape.leading_space && count_ >= 1 && !tokens_[0].empty()) {
+    // pcb-rnd writes a component's text positions without their leading
+    // space: the same fields, one token earlier. They are read, and written,
+    // as the line with its space; the leading tokens are at most
+    // kLeadingTokens, so one more fits.
+    std::move_backward(tokens_.begin(), tokens_.begin() + count_, tokens_.begin() + count_ + 1);
+    tokens_[0].clear();
+    ++count_;
+  }
   for (int i = 0; i < shape.pair_count; ++i) {
     const auto [x, y] = shape.pairs[i];
     // Only tokens of this very line are coordinates.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "point_transform.h"
+#include "records.h"
 #include "rotate_run.h"
 #include "text_file.h"
 #include "tokens.h"
@@ -20,15 +21,6 @@ namespace velmaro {
 /// The tokens of a record's data line that a turn can change: its points and
 /// its directed field lie among them. The rest of the line goes out as read.
 inline constexpr int kLeadingTokens = 8;
-
-/// What a record's data line holds: the token pairs that are points, and in a
-/// whole-board turn the field that turns with them.
-struct DataLineShape {
-  std::array<std::pair<int, int>, 2> pairs;
-  int pair_count;
-  bool leading_space;  // the line is written with one leading space
-  DirectedField field;
-};
 
 /// A stretch of a run's output whose record data lines wait for their points
 /// to be turned: the walk fills it, turning fills in the lines' leading

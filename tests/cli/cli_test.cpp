@@ -314,14 +314,17 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
     WarningCase{"RecordsWithoutHeader", "FV\r\n3000 2000 50 28\r\n", {}, ""},
     WarningCase{"HeaderWithoutRecords", "PCB FILE 4\r\n", {}, ""},
     WarningCase{"Empty", "", {}, kNotABoard},
-    WarningCase{"Text", "root:x:0:0:root:/root:/bin/bash\nFP 1 2\n", {}, kNotABoard},
+    WarningCase{"Text", "root:x:0:0:root:/root:/bin/bash\nFP x 2\n", {},
+                kNotABoard + "\nIN: 1 line begins with a record keyword but could not be read as a record (line 2); it was copied unchanged"},
     WarningCase{"HeaderNotFirst", "\r\nPCB FILE 4\r\n", {}, kNotABoard},
     WarningCase{"PointsOutside", "PCB FILE 4\r\nFT\r\n3000 2000 3000 5000 10 1\r\nFV\r\n1000 1000 50 28\r\n", {},
                 "1 points (of 3) outside 0 to 32000 mil; the output's points span x -1000 to 3000, y 1000 to 3000"},
     WarningCase{"PointOnTheEdgeIsInside", "PCB FILE 4\r\nFV\r\n0 32000 50 28\r\n", {"--angle=0"}, ""},
     WarningCase{"PointBeyondTheEdge", "PCB FILE 4\r\nFV\r\n32001 0 50 28\r\n", {"--angle=0"},
                 "1 points (of 1) outside 0 to 32000 mil; the output's points span x 32001 to 32001, y 0 to 0"},
-    WarningCase{"Both", "FV 1 2\r\n", {}, kNotABoard}),
+    WarningCase{"OneLineRecordIsARecord", "FV 3000 2000\r\n", {}, ""},
+    WarningCase{"LinesThatLookLikeRecords", "PCB FILE 4\r\nCP\r\nCP 1\r\nFT 3000 2000 1\r\nCOMP U1\r\n", {},
+                "IN: 2 lines begin with a record keyword but could not be read as records (the first at line 4); they were copied unchanged"}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 // clang-format on
 
@@ -604,10 +607,36 @@ TEST_P(RealBoardTest, ChangesOnlyTheCoordinatesOfRecords) {
       {"CP", {{0, 1}}},         {"FP", {{0, 1}}},        {"FA", {{0, 1}}}, {"CA", {{0, 1}}},
       {"FV", {{0, 1}}},         {"CV", {{0, 1}}},        {"FS", {{0, 1}}}, {"CS", {{0, 1}}},
       {"CT", {{0, 1}, {2, 3}}}, {"FT", {{0, 1}, {2, 3}}}};
+  // pcb-rnd's pads: the keyword, a space, and the data line's whole numbers.
+  const auto on_one_line = [&](const std::string& line) {
+    const std::size_t space = line.find(' ');
+    const auto record = one_line_records.find(line.substr(0, space));
+    if (space == std::string::npos || record == one_line_records.end()) return false;
+    const std::vector<std::string> data = SplitSpaces(line.substr(space + 1));
+    for (const auto& [x, y] : record->second) {
+      for (const int at : {x, y}) {
+        if (static_cast<std::size_t>(at) >= data.size()) return false;
+        const std::size_t sign = data[at].starts_with('-') || data[at].starts_with('+') ? 1 : 0;
+        if (data[at].size() == sign ||
+            data[at].find_first_not_of("0123456789", sign) != std::string::npos) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
   std::size_t points = 0;
   for (std::size_t i = 0; i < in.size(); ++i) {
-    // A line read as tokens loses one final space; nothing else changes.
     const std::string& line = in[i];
+    if (on_one_line(line)) {
+      const std::size_t space = line.find(' ');
+      EXPECT_EQ(out[i], line.substr(0, space + 1) +
+                            Turned(line.substr(space + 1),
+                                   one_line_records.at(line.substr(0, space)), false, points))
+          << "line " << i + 1;
+      continue;
+    }
+    // A line read as tokens loses one final space; nothing else changes.
     ASSERT_EQ(out[i], line.ends_with(' ') ? line.substr(0, line.size() - 1) : line)
         << "line " << i + 1;
     if (auto record = one_line_records.find(in[i]); record != one_line_records.end()) {
@@ -616,8 +645,10 @@ TEST_P(RealBoardTest, ChangesOnlyTheCoordinatesOfRecords) {
     } else if (in[i] == "COMP") {
       for (int raw = 0; raw < 3; ++raw, ++i) EXPECT_EQ(out[i + 1], in[i + 1]) << "line " << i + 2;
       for (int position = 0; position < 2; ++position) {
+        // With its leading space, or (pcb-rnd) without it and x first.
         ++i;
-        EXPECT_EQ(out[i], Turned(in[i], {{1, 2}}, true, points)) << "line " << i + 1;
+        const std::pair<int, int> xy = in[i].starts_with(' ') ? std::pair(1, 2) : std::pair(0, 1);
+        EXPECT_EQ(out[i], Turned(in[i], {xy}, true, points)) << "line " << i + 1;
       }
       ++i;
       EXPECT_EQ(out[i], Turned(in[i], {{0, 1}}, false, points)) << "line " << i + 1;
@@ -630,7 +661,8 @@ TEST_P(RealBoardTest, ChangesOnlyTheCoordinatesOfRecords) {
 INSTANTIATE_TEST_SUITE_P(Boards, RealBoardTest,
                          testing::Values("kicad_DEMO.PCB", "kicad_PRJ.PCB", "kicad_PRJ2.PCB",
                                          "pcbrnd_LCmeter_nopoly.pcb", "pcbrnd_fourLayerTestTwo.pcb",
-                                         "pcbrnd_pcblib-map_nopoly.pcb"));
+                                         "pcbrnd_pcblib-map_nopoly.pcb", "pcbrnd_LED2_nopoly.pcb",
+                                         "pcbrnd_tut15_step4.pcb", "pcbrnd_djopt_viatrim.pcb"));
 
 }  // namespace
 }  // namespace velmaro

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Records, BoardRecordTest, testing::Values(
                "COMP\r\nR7\r\nAXIAL0.4\r\n4k7\r\n 855 2922 60 3 10 7\r\n 935 2922 60 1 10 8\r\n800 2875 1 1 2\r\nENDCOMP\r\n",
                {.texts = {{{855, 2922}, 60, 3, false, kOverlay, "R7"}, {{935, 2922}, 60, 1, false, Layer::kBottomOverlay, "4k7"}}}},
     RecordCase{"ComponentPositionLinesWithoutLeadingSpace",
-               "COMP\r\nU1\r\nDIP\r\nx\r\n0 1 2 3 0 5 7\r\nz 6 7 8 0 9 7\r\n1 1\r\n",
+               "COMP\r\nU1\r\nDIP\r\nx\r\n1 2 3 0 5 7\r\n6 7 8 0 9 7\r\n1 1\r\n",
                {.texts = {{{1, 2}, 3, 0, false, kOverlay, "U1"}, {{6, 7}, 8, 0, false, kOverlay, "x"}}}},
     RecordCase{"ComponentWithItsRecords",
                "COMP\r\nJ1\r\nFLY4\r\nPower\r\n 302 2782 60 3 10 7\r\n 382 2782 60 3 10 7\r\n175 2225 1 1 2\r\n"
@@ -285,6 +285,29 @@ TEST(BoardReader, ReadsTheRotateRunsKeywordsAndTheFills) {
   }
 }
 
+TEST(BoardReader, ReadsPcbRndsFormsAsTheOriginalOnes) {
+  // Records on one line, and component texts placed without their leading
+  // space, draw as the original form does; a line that only looks like a
+  // record draws nothing.
+  const std::string rest = "\r\n1\r\nFS\r\n10 20 60 1 7 6\r\nTEXT\r\n";
+  const std::string component = "COMP\r\nU1\r\nDIP\r\nNE555\r\n";
+  const char* const records[][2] = {
+      {"CP", "3000 2000 62 70 2 30 1 13"}, {"FA", "3000 2000 50 3 10 1"},
+      {"FV", "3000 2000 50 28"},           {"CS", "3000 2000 60 17 7 6"},
+      {"FT", "3000 2000 2000 3000 10 1"},  {"CF", "1000 1000 1500 3000 1"},
+  };
+  for (const auto& [keyword, data] : records) {
+    const std::string original = std::string(keyword) + "\r\n" + data + rest;
+    const BoardDrawing drawing = Read(original);
+    EXPECT_EQ(Read(std::string(keyword) + " " + data + rest), drawing) << keyword;
+    EXPECT_TRUE(Read(std::string(keyword) + " 3000 x" + rest) != drawing) << keyword;
+  }
+  const std::string texts = "1763 3125 100 0 10 7\r\n1763 2925 100 1 10 7\r\n1650 1290\r\n";
+  const BoardDrawing with_spaces = Read(component + " 1763 3125 100 0 10 7\r\n 1763 2925 100 1 10 7\r\n1650 1290\r\n");
+  ASSERT_EQ(with_spaces.texts.size(), 2u);
+  EXPECT_EQ(Read(component + texts), with_spaces);
+}
+
 TEST(BoardReader, HeaderAndRecordsSeen) {
   EXPECT_TRUE(Read("PCB FILE 4\r\nFT\r\n").has_header);
   EXPECT_TRUE(Read("PCB FILE 4\r\nFT\r\n").has_records);
@@ -355,27 +378,26 @@ std::vector<std::string_view> LinesOf(const std::string& board) {
   return lines;
 }
 
-/// How many lines of the board are exactly one of `keywords`, counted apart
-/// from the reader: real boards put their keywords on lines of their own,
-/// and no data line is a keyword.
+/// How many records of the board start with one of `keywords`, counted
+/// apart from the reader: real boards put their keywords on lines of their
+/// own, or (pcb-rnd) before the record's numbers, and no data line starts
+/// with a keyword.
 std::size_t KeywordLines(const std::string& board,
                          std::initializer_list<std::string_view> keywords) {
   const std::vector<std::string_view> lines = LinesOf(board);
   return std::count_if(lines.begin(), lines.end(), [&](std::string_view line) {
-    return std::find(keywords.begin(), keywords.end(), line) != keywords.end();
+    const std::string_view first = line.substr(0, line.find(' '));
+    const bool one_line = first.size() < line.size() &&
+                          line.find_first_of("-0123456789", first.size() + 1) == first.size() + 1;
+    return std::find(keywords.begin(), keywords.end(), first) != keywords.end() &&
+           (first == line || one_line);
   });
 }
 
-/// The text-position lines of the components that start with their space:
-/// pcb-rnd writes them without, so their numbers are one token off.
+/// The text-position lines of the components, two each, with their leading
+/// space or (pcb-rnd) without.
 std::size_t ComponentTextLines(const std::string& board) {
-  const std::vector<std::string_view> lines = LinesOf(board);
-  std::size_t count = 0;
-  for (std::size_t i = 0; i + 5 < lines.size(); ++i) {
-    if (lines[i] != "COMP") continue;
-    count += lines[i + 4].starts_with(' ') + lines[i + 5].starts_with(' ');
-  }
-  return count;
+  return 2 * KeywordLines(board, {"COMP"});
 }
 
 TEST(BoardReader, RealBoardsGiveAShapeForEveryRecord) {

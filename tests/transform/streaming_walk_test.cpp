@@ -49,39 +49,71 @@ class WholeLineWalk {
  private:
   using Pair = std::pair<int, int>;
 
+  struct DataLine {
+    std::vector<Pair> pairs;
+    DirectedField field;
+  };
+
+  static DataLine DataLineOf(RecordKind kind) {
+    switch (kind) {
+      case RecordKind::kPad:
+        return {{{0, 1}}, DirectedField::kPadSizes};
+      case RecordKind::kArc:
+        return {{{0, 1}}, DirectedField::kArcMask};
+      case RecordKind::kString:
+        return {{{0, 1}}, DirectedField::kTextDirection};
+      case RecordKind::kTrack:
+        return {{{0, 1}, {2, 3}}, DirectedField::kNone};
+      case RecordKind::kFill:
+        return {{{0, 1}, {2, 3}}, DirectedField::kFillCorners};
+      default:
+        return {{{0, 1}}, DirectedField::kNone};
+    }
+  }
+
+  static bool IsWholeDecimal(const std::string& token) {
+    const std::size_t sign = token.starts_with('+') || token.starts_with('-') ? 1 : 0;
+    return token.size() > sign && token.find_first_not_of("0123456789", sign) == std::string::npos;
+  }
+
   void Line(std::string_view line) {
-    count_ = CopyLine(line, out_, tokens_);
-    out_.WriteLineEnd();
-    if (count_ != 1) return;
+    SplitLine(line, count_, tokens_);
     const RecordKind kind = RecordKindOf(tokens_[0], mode_);
-    if (kind == RecordKind::kNone) return;
+    if (count_ >= 2 && kind != RecordKind::kNone) {
+      // A keyword and more: a record on one line when the tokens after it
+      // begin with its points as whole numbers.
+      const DataLine data = DataLineOf(kind);
+      const int numbers = 2 * static_cast<int>(data.pairs.size());
+      bool record = kind != RecordKind::kComponent && count_ > numbers;
+      for (int i = 1; record && i <= numbers; ++i) record = IsWholeDecimal(tokens_[i]);
+      if (record) {
+        report_.records = true;
+        OneLineRecord(data, std::string(tokens_[0]));
+        return;
+      }
+      if (report_.unread_records++ == 0) report_.first_unread_record = in_.LineNumber();
+    }
+    WriteTokens(out_, tokens_, count_);
+    out_.WriteLineEnd();
+    if (count_ != 1 || kind == RecordKind::kNone) return;
     report_.records = true;
     const std::string name = tokens_[0];
-    switch (kind) {
-      case RecordKind::kNone:
-        return;
-      case RecordKind::kPad:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kPadSizes, name);
-        return;
-      case RecordKind::kArc:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kArcMask, name);
-        return;
-      case RecordKind::kVia:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, name);
-        return;
-      case RecordKind::kString:
-        CoordinateLine({Pair{0, 1}}, false, DirectedField::kTextDirection, name);
-        return;
-      case RecordKind::kTrack:
-        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kNone, name);
-        return;
-      case RecordKind::kFill:
-        CoordinateLine({Pair{0, 1}, Pair{2, 3}}, false, DirectedField::kFillCorners, name);
-        return;
-      case RecordKind::kComponent:
-        Component();
-        return;
+    if (kind == RecordKind::kComponent) {
+      Component();
+      return;
     }
+    const DataLine data = DataLineOf(kind);
+    ParseLine(in_, count_, tokens_);
+    if (count_ >= 0) TurnAndWrite(data.pairs, false, data.field, name);
+  }
+
+  /// The tokens after the keyword as the data line, every index one higher.
+  void OneLineRecord(const DataLine& data, const std::string& name) {
+    Tokens keyword_and_data = tokens_;
+    const TokenCount count = count_;
+    count_ = count - 1;
+    std::copy(keyword_and_data.begin() + 1, keyword_and_data.begin() + count, tokens_.begin());
+    TurnAndWrite(data.pairs, false, data.field, name, name + " ");
   }
 
   void Component() {
@@ -98,19 +130,36 @@ class WholeLineWalk {
         CoordinateLine({Pair{0, 1}}, false, DirectedField::kNone, designator);
   }
 
-  bool CoordinateLine(std::initializer_list<Pair> pairs, bool leading_space, DirectedField field,
+  bool CoordinateLine(std::vector<Pair> pairs, bool leading_space, DirectedField field,
                       const std::string& record) {
     ParseLine(in_, count_, tokens_);
     if (count_ < 0) return false;
+    if (leading_space && count_ >= 1 && !tokens_[0].empty()) {
+      // Written without its leading space: the same fields, one token earlier.
+      if (count_ == kTokenSlots) {
+        // The last entry takes the rest of the line, one token more.
+        tokens_[count_ - 2] += ' ' + tokens_[count_ - 1];
+        --count_;
+      }
+      for (TokenCount i = count_; i > 0; --i) tokens_[i] = tokens_[i - 1];
+      tokens_[0].clear();
+      ++count_;
+    }
+    TurnAndWrite(pairs, leading_space, field, record);
+    return true;
+  }
+
+  void TurnAndWrite(const std::vector<Pair>& pairs, bool leading_space, DirectedField field,
+                    const std::string& record, const std::string& before = {}) {
     for (auto [x, y] : pairs) {
       if (std::max(x, y) < count_) report_.Count(AdjustPoint(environment_, tokens_[x], tokens_[y]));
     }
     if (mode_ == TurnMode::kWholeBoard) TurnDirection(field, record);
     const bool starts_with_space = count_ >= 2 && tokens_[0].empty();
     if (leading_space && !starts_with_space) out_.Write(' ');
+    out_.Write(before);
     WriteTokens(out_, tokens_, count_);
     out_.WriteLineEnd();
-    return true;
   }
 
   void TurnDirection(DirectedField field, const std::string& record) {
@@ -185,7 +234,8 @@ struct Outcome {
 };
 
 bool operator==(const RunReport& a, const RunReport& b) {
-  return a.header == b.header && a.records == b.records && a.points == b.points &&
+  return a.header == b.header && a.records == b.records && a.unread_records == b.unread_records &&
+         a.first_unread_record == b.first_unread_record && a.points == b.points &&
          a.points_outside == b.points_outside && a.lowest.x == b.lowest.x &&
          a.lowest.y == b.lowest.y && a.highest.x == b.highest.x && a.highest.y == b.highest.y &&
          a.line == b.line;
@@ -194,7 +244,8 @@ bool operator==(const RunReport& a, const RunReport& b) {
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "failure '" << o.failure << "' at line " << o.report.line << ", " << o.report.points
             << " points, " << o.log.size() << " log lines, output of " << o.output.size()
-            << " bytes";
+            << " bytes, " << o.report.unread_records << " unread records from line "
+            << o.report.first_unread_record;
 }
 
 /// What makes a run go wrong.
@@ -228,6 +279,7 @@ Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fie
         WholeLineWalk(in, out, environment, mode, outcome.report).Run();
       } catch (...) {
         outcome.report.line = in.LineNumber();
+        outcome.report.unread_records = outcome.report.first_unread_record = 0;
         throw;
       }
       in.Close();
@@ -292,8 +344,31 @@ class BoardMaker {
     return final_space ? text + " " : text;
   }
 
+  /// A record on one line, as pcb-rnd writes pads: now and then one whose
+  /// leading tokens are no whole numbers, or COMP with more.
+  std::string OneLineRecord() {
+    static const char* const kKeywords[] = {"CP", "FP", "FA", "CA", "FV", "CV",  "FS",
+                                            "CS", "CT", "FT", "FF", "CF", "COMP"};
+    static const char* const kWholeNumbers[] = {"3000", "2000", "-150", "+75", "0", "000123"};
+    std::string line = kKeywords[Pick(13)];
+    for (std::size_t n = 1 + Pick(9); n > 0; --n) {
+      line += ' ';
+      line += Pick(6) == 0 ? Number() : kWholeNumbers[Pick(6)];
+    }
+    if (Pick(4) == 0) line += ' ';
+    return line + LineEnd() + (Pick(2) == 0 ? std::to_string(Pick(20)) + LineEnd() : "");
+  }
+
   std::string Line() {
-    switch (Pick(12)) {
+    switch (Pick(14)) {
+      case 12:
+        return OneLineRecord();
+      case 13:
+        // Component texts placed without their leading space, as pcb-rnd
+        // writes them.
+        return "COMP" + LineEnd() + "R1" + LineEnd() + "0805" + LineEnd() + "10k" + LineEnd() +
+               Tokens(6, false) + LineEnd() + Tokens(1 + Pick(6), Pick(2) == 0) + LineEnd() +
+               Tokens(3, false) + LineEnd();
       case 0: {
         static const char* const kKeywords[] = {"CP", "FP", "FA", "CA", "FV", "CV",   "FS",
                                                 "CS", "CT", "FT", "FF", "CF", "COMP", "CP "};

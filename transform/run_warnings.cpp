@@ -1,0 +1,33 @@
+#include "run_warnings.h"
+
+namespace velmaro {
+
+std::vector<std::string> RunWarnings(const RunReport& report, const std::string& input) {
+  std::vector<std::string> warnings;
+  if (!report.header && !report.records) {
+    warnings.push_back(input +
+                       ": no \"PCB FILE\" header and no record found; is it an Autotrax ASCII "
+                       "board?");
+  }
+  if (report.points_outside > 0) {
+    warnings.push_back(std::to_string(report.points_outside) + " points (of " +
+                       std::to_string(report.points) + ") outside 0 to " +
+                       std::to_string(RunReport::kAreaSize) + " mil; the output's points span x " +
+                       std::to_string(report.lowest.x) + " to " + std::to_string(report.highest.x) +
+                       ", y " + std::to_string(report.lowest.y) + " to " +
+                       std::to_string(report.highest.y));
+  }
+  if (report.unread_records > 0) {
+    const bool one = report.unread_records == 1;
+    const std::string line = std::to_string(report.first_unread_record);
+    warnings.push_back(input + ": " + std::to_string(report.unread_records) +
+                       (one ? " line begins" : " lines begin") +
+                       " with a record keyword but could not be read as " +
+                       (one ? "a record (line " + line + "); it was"
+                            : "records (the first at line " + line + "); they were") +
+                       " copied unchanged");
+  }
+  return warnings;
+}
+
+}  // namespace velmaro
