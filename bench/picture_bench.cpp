@@ -48,6 +48,7 @@ std::string SourceBoard() {
 class NoSyncFileSystem : public velmaro::FileSystem {
  public:
   int Fsync(velmaro::FileHandle) override { return 0; }
+  int SyncFolder(const std::string&) override { return 0; }
 };
 
 class NoLog : public velmaro::LogSink {

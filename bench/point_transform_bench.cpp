@@ -294,6 +294,7 @@ BENCHMARK(BM_LogTexts_BoardPoints);
 class NoSyncFileSystem : public velmaro::FileSystem {
  public:
   int Fsync(velmaro::FileHandle) override { return 0; }
+  int SyncFolder(const std::string&) override { return 0; }
 };
 
 /// The whole rotate run over the board, from a file in the temporary folder

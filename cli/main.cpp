@@ -143,15 +143,16 @@ int main(int argc, char** argv) {
   velmaro::RunReport report;
   // The picture sees the bytes the run reads and writes; without one the run
   // goes to the file system directly and keeps no drawing.
-  velmaro::BoardCapture capture(velmaro::SystemFileSystem());
-  velmaro::FileSystem& fs = picture.empty() ? velmaro::SystemFileSystem() : capture;
+  velmaro::FileSystem& system = velmaro::cli::RunFileSystem();
+  velmaro::BoardCapture capture(system);
+  velmaro::FileSystem& fs = picture.empty() ? system : capture;
   velmaro::RunSettings settings(whole_board ? velmaro::TurnMode::kWholeBoard
                                             : velmaro::TurnMode::kPositions);
   // The parameters are the options' texts, fixed for the whole run.
   settings.second_thread = true;
   try {
     velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
-    if (!picture.empty()) velmaro::cli::WriteTurnPicture(capture, parameters, picture);
+    if (!picture.empty()) velmaro::cli::WriteTurnPicture(system, capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
     return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
                    failure.reason());

@@ -31,13 +31,13 @@ std::string PictureNameProblem(const std::string& picture, const std::string& in
   return {};
 }
 
-void WriteTurnPicture(BoardCapture& capture, const ParameterTexts& parameters,
+void WriteTurnPicture(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
                       const std::string& picture) {
   const BoardDrawing before = capture.before().Finish();
   const BoardDrawing after = capture.after().Finish();
   const TurnPicture turn{&before, &after, static_cast<double>(IntegerReading(parameters.center_x)),
                          static_cast<double>(IntegerReading(parameters.center_y))};
-  WritePicture(SystemFileSystem(), picture, turn);
+  WritePicture(fs, picture, turn);
 }
 
 }  // namespace velmaro::cli

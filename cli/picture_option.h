@@ -25,8 +25,8 @@ std::string PictureNameProblem(const std::string& picture, const std::string& in
                                const std::string& output);
 
 /// Writes the picture of the run that `capture` watched, turned about the
-/// centre that the texts give.
-void WriteTurnPicture(BoardCapture& capture, const ParameterTexts& parameters,
+/// centre that the texts give, through `fs`.
+void WriteTurnPicture(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
                       const std::string& picture);
 
 }  // namespace velmaro::cli

@@ -13,6 +13,6 @@ std::string PictureNameProblem(const std::string&, const std::string&, const std
   return {};
 }
 
-void WriteTurnPicture(BoardCapture&, const ParameterTexts&, const std::string&) {}
+void WriteTurnPicture(FileSystem&, BoardCapture&, const ParameterTexts&, const std::string&) {}
 
 }  // namespace velmaro::cli

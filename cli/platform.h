@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
+
 // What velmaro-cli needs of the operating system beyond the text files.
 namespace velmaro::cli {
 
@@ -18,6 +20,12 @@ int LastStreamErrorCode();
 
 /// Whether the stream is a terminal, which a person reads as it comes.
 bool IsTerminal(std::FILE* stream);
+
+/// The file system a run writes through: on POSIX systems the system's, with
+/// the name of the run's temporary file kept where the handler of SIGINT,
+/// SIGTERM and SIGHUP finds it, so that a stopped run removes the file and
+/// then dies of the signal.
+FileSystem& RunFileSystem();
 
 /// The command line's arguments after the program's name, in UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

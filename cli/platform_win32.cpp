@@ -27,6 +27,12 @@ bool IsTerminal(std::FILE* stream) {
   return _isatty(_fileno(stream)) != 0;
 }
 
+// Windows has no such signals: Ctrl+C ends a console program from a thread
+// of its own, while the temporary file is open and cannot be removed.
+FileSystem& RunFileSystem() {
+  return SystemFileSystem();
+}
+
 std::vector<std::string> Utf8Arguments(int, char**) {
   // The narrow arguments are in the ANSI code page; file names need all of
   // Unicode.

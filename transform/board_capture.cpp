@@ -12,6 +12,12 @@ int BoardCapture::Open(const std::string& path, OpenFor use, FileHandle& file) {
   return result;
 }
 
+int BoardCapture::OpenUnnamed(const std::string& folder, FileHandle& file) {
+  const int result = inner_.OpenUnnamed(folder, file);
+  if (result == 0) writing_.insert(file);
+  return result;
+}
+
 std::ptrdiff_t BoardCapture::Read(FileHandle file, void* buffer, std::size_t size) {
   const std::ptrdiff_t n = inner_.Read(file, buffer, size);
   if (n > 0 && reading_.contains(file)) {
@@ -61,6 +67,14 @@ int BoardCapture::SetPermissions(FileHandle file, std::uint32_t permissions) {
 
 int BoardCapture::Rename(const std::string& from, const std::string& to) {
   return inner_.Rename(from, to);
+}
+
+int BoardCapture::Link(FileHandle file, const std::string& path) {
+  return inner_.Link(file, path);
+}
+
+int BoardCapture::SyncFolder(const std::string& folder) {
+  return inner_.SyncFolder(folder);
 }
 
 int BoardCapture::Unlink(const std::string& path) {

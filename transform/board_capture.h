@@ -22,6 +22,7 @@ class BoardCapture : public FileSystem {
   BoardReader& after() { return after_; }
 
   int Open(const std::string& path, OpenFor use, FileHandle& file) override;
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override;
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override;
   std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override;
   int Close(FileHandle file) override;
@@ -32,6 +33,8 @@ class BoardCapture : public FileSystem {
   int ReadLink(const std::string& path, std::string& target) override;
   int SetPermissions(FileHandle file, std::uint32_t permissions) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Link(FileHandle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
   int Unlink(const std::string& path) override;
 
  private:

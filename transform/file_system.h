@@ -43,6 +43,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int Open(const std::string& path, OpenFor use, FileHandle& file);
+  /// Creates a file without a name in `folder`, to write; Link gives it one.
+  /// Refused with `kNotSupported` where the system or the folder's file
+  /// system has no such files.
+  virtual int OpenUnnamed(const std::string& folder, FileHandle& file);
   virtual std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size);
   virtual std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size);
   virtual int Close(FileHandle file);
@@ -58,6 +62,12 @@ class FileSystem {
   virtual int SetPermissions(FileHandle file, std::uint32_t permissions);
   /// Gives `from` the name `to`, replacing a file of that name in one step.
   virtual int Rename(const std::string& from, const std::string& to);
+  /// Gives an open file made by OpenUnnamed the name `path`; refused with
+  /// `kNameExists` when the name is taken.
+  virtual int Link(FileHandle file, const std::string& path);
+  /// Makes the names given and changed in `folder` durable, as Fsync makes a
+  /// file's bytes durable.
+  virtual int SyncFolder(const std::string& folder);
   virtual int Unlink(const std::string& path);
 };
 

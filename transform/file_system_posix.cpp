@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <string>
 
 #include "file_system.h"
 #include "system_errors.h"
@@ -79,6 +80,26 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   return 0;
 }
 
+int FileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
+#ifdef O_TMPFILE
+  int fd;
+  do fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    file = fd;
+    return 0;
+  }
+  // A file system without such files says EOPNOTSUPP; a kernel older than
+  // them takes the flags for a folder opened to write, EISDIR.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -kNotSupported;
+  return -errno;
+#else
+  (void)folder;
+  (void)file;
+  return -kNotSupported;
+#endif
+}
+
 std::ptrdiff_t FileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
   ssize_t n;
   do n = ::read(Descriptor(file), buffer, size);
@@ -129,6 +150,23 @@ int FileSystem::SetPermissions(FileHandle file, std::uint32_t permissions) {
 
 int FileSystem::Rename(const std::string& from, const std::string& to) {
   return Checked(::rename(from.c_str(), to.c_str()));
+}
+
+int FileSystem::Link(FileHandle file, const std::string& path) {
+  // linkat's AT_EMPTY_PATH wants a privilege; the descriptor's name under
+  // /proc does not.
+  const std::string open_file = "/proc/self/fd/" + std::to_string(Descriptor(file));
+  return Checked(::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+}
+
+int FileSystem::SyncFolder(const std::string& folder) {
+  int fd;
+  do fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  const int result = Checked(::fsync(fd));
+  ::close(fd);
+  return result;
 }
 
 int FileSystem::Unlink(const std::string& path) {

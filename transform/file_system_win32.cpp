@@ -120,6 +120,12 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   return 0;
 }
 
+// Windows has no files without a name: the output is written under a
+// temporary one.
+int FileSystem::OpenUnnamed(const std::string&, FileHandle&) {
+  return -kNotSupported;
+}
+
 std::ptrdiff_t FileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
   DWORD n = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -194,6 +200,16 @@ int FileSystem::Rename(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
              : LastError();
+}
+
+int FileSystem::Link(FileHandle, const std::string&) {
+  return -kNotSupported;
+}
+
+// Windows has no call that syncs a folder: the rename is made durable by
+// MOVEFILE_WRITE_THROUGH (see README, "Platforms").
+int FileSystem::SyncFolder(const std::string&) {
+  return 0;
 }
 
 int FileSystem::Unlink(const std::string& path) {

@@ -28,6 +28,15 @@ std::string InOutErrorMessage(int code) {
 EInOutError::EInOutError(int code, std::string file)
     : std::runtime_error(InOutErrorMessage(code)), code_(code), file_(std::move(file)) {}
 
+EInOutError::EInOutError(int code, const std::string& message, std::string file)
+    : std::runtime_error(message), code_(code), file_(std::move(file)) {}
+
+EFolderNotSynced::EFolderNotSynced(int code)
+    : EInOutError(code,
+                  "The new file is in place under this name, but its folder could not be synced (" +
+                      InOutErrorMessage(code) + "): a power cut may still undo the rename",
+                  {}) {}
+
 void EInOutError::BelongsTo(const std::string& file) {
   if (file_.empty()) file_ = file;
 }

@@ -16,9 +16,19 @@ class EInOutError : public std::runtime_error {
   /// Names the file unless one is named already.
   void BelongsTo(const std::string& file);
 
+ protected:
+  EInOutError(int code, const std::string& message, std::string file);
+
  private:
   int code_;
   std::string file_;
+};
+
+/// An output that is complete and in place under its name, whose folder could
+/// not be synced after the rename: a power cut may still undo the rename.
+class EFolderNotSynced : public EInOutError {
+ public:
+  explicit EFolderNotSynced(int code);
 };
 
 /// The message shown for an error code.

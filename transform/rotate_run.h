@@ -60,8 +60,9 @@ struct RunSettings {
 
 /// Copies the board `input` to `output`, turning every coordinate pair of the
 /// records it recognises, and in the whole-board mode their directed fields
-/// too. Returns only when the output is complete under its name; on a
-/// failure the output name keeps what it had.
+/// too. Returns only when the output is complete and durable under its name;
+/// on a failure the output name keeps what it had, except when only the sync
+/// of the output's folder fails (EFolderNotSynced): the output is in place.
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
                const PointEnvironment& environment, const RunSettings& settings = {},
                RunReport* report = nullptr);

@@ -17,12 +17,14 @@ inline constexpr int kNameExists = ERROR_FILE_EXISTS;
 inline constexpr int kIsFolder = ERROR_ACCESS_DENIED;
 inline constexpr int kNoSpace = ERROR_DISK_FULL;
 inline constexpr int kTooManyLinks = ERROR_CANT_RESOLVE_FILENAME;
+inline constexpr int kNotSupported = ERROR_NOT_SUPPORTED;
 #else
 inline constexpr int kNoSuchFile = ENOENT;
 inline constexpr int kNameExists = EEXIST;
 inline constexpr int kIsFolder = EISDIR;
 inline constexpr int kNoSpace = ENOSPC;
 inline constexpr int kTooManyLinks = ELOOP;
+inline constexpr int kNotSupported = EOPNOTSUPP;
 #endif
 
 /// Maps a system error number of a failed file operation to the error code

@@ -227,19 +227,11 @@ void OutputTextFile::Open(const std::string& path) {
     target_fd_ = file;
   }
 
-  const std::string folder = FolderOf(target_);
-  for (;;) {
-    std::string name = TemporaryName(folder);
-    FileHandle file;
-    result = fs_.Open(name, OpenFor::kCreatingNew, file);
-    if (result == -kNameExists) continue;
-    if (result < 0) {
-      Discard();
-      Fail(fs_, name, result);
-    }
-    fd_ = file;
-    temporary_ = std::move(name);
-    break;
+  folder_ = FolderOf(target_);
+  result = OpenNewFile();
+  if (result < 0) {
+    Discard();
+    Fail(fs_, target_, result);
   }
   if (exists) {
     result = fs_.SetPermissions(fd_, info.permissions);
@@ -247,6 +239,28 @@ void OutputTextFile::Open(const std::string& path) {
       Discard();
       Fail(result);
     }
+  }
+}
+
+int OutputTextFile::OpenNewFile() {
+  // An unnamed file leaves nothing behind when the process dies.
+  FileHandle file;
+  int result = fs_.OpenUnnamed(folder_, file);
+  if (result == 0) {
+    fd_ = file;
+    unnamed_ = true;
+    return 0;
+  }
+  if (result != -kNotSupported) return result;
+  for (;;) {
+    std::string name = TemporaryName(folder_);
+    result = fs_.Open(name, OpenFor::kCreatingNew, file);
+    if (result == -kNameExists) continue;
+    if (result == 0) {
+      fd_ = file;
+      temporary_ = std::move(name);
+    }
+    return result;
   }
 }
 
@@ -302,15 +316,23 @@ void OutputTextFile::Close() {
 
 void OutputTextFile::CloseFile() {
   FlushBuffer();
-  if (!direct_) {
-    int result = fs_.Fsync(fd_);
+  if (direct_) {
+    FileHandle file = fd_;
+    fd_ = kNoFile;
+    int result = fs_.Close(file);
     if (result < 0) Fail(result);
+    return;
   }
+  // The bytes are durable before the file has a name, and the name before
+  // "done": after a power cut the output's name holds the earlier file or the
+  // whole new one.
+  int result = fs_.Fsync(fd_);
+  if (result < 0) Fail(result);
+  if (unnamed_) Name();
   FileHandle file = fd_;
   fd_ = kNoFile;
-  int result = fs_.Close(file);
+  result = fs_.Close(file);
   if (result < 0) Fail(result);
-  if (direct_) return;
   // The replaced file is let go first: Windows renames nothing over a file
   // that is still open.
   if (target_fd_ != kNoFile) fs_.Close(target_fd_);
@@ -318,6 +340,19 @@ void OutputTextFile::CloseFile() {
   result = fs_.Rename(temporary_, target_);
   if (result < 0) Fail(fs_, target_, result);
   temporary_.clear();
+  result = fs_.SyncFolder(folder_);
+  if (result < 0) throw EFolderNotSynced(InOutErrorCode(-result));
+}
+
+void OutputTextFile::Name() {
+  for (;;) {
+    std::string name = TemporaryName(folder_);
+    const int result = fs_.Link(fd_, name);
+    if (result == -kNameExists) continue;
+    if (result < 0) Fail(fs_, name, result);
+    temporary_ = std::move(name);
+    return;
+  }
 }
 
 void OutputTextFile::Discard() noexcept {

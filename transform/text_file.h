@@ -82,11 +82,12 @@ class InputTextFile {
 };
 
 /// A text file open for writing. A regular file (also one reached through a
-/// symbolic link) is written under a temporary name in its folder and takes
-/// its name only in Close(), when everything was written; destroyed unclosed,
-/// it removes the temporary file and leaves any earlier file of that name as
-/// it was. Any other kind of file (a character device, a pipe) is written
-/// directly, each write operation passed on at once.
+/// symbolic link) is written into a file without a name in its folder where
+/// the system has such files, else under a temporary name; it takes its name
+/// only in Close(), when everything was written and made durable, and the
+/// folder is synced after the rename. Destroyed unclosed, it removes the
+/// temporary file and leaves any earlier file of that name as it was. Any other kind of file (a
+/// character device, a pipe) is written directly, each write operation passed on at once.
 class OutputTextFile {
  public:
   /// Fails with the sharing violation when the file is open for reading.
@@ -100,11 +101,16 @@ class OutputTextFile {
   /// Writes CR LF.
   void WriteLineEnd();
   /// Writes what is left, makes it durable and, for a regular file, puts the
-  /// file in place under its name.
+  /// file in place under its name and syncs its folder. A failure of that
+  /// last step raises EFolderNotSynced: the file is in place already.
   void Close();
 
  private:
   void Open(const std::string& path);
+  /// Creates the new file in the folder; gives the negated system error.
+  int OpenNewFile();
+  /// Gives the unnamed file a temporary name, which the rename replaces.
+  void Name();
   void Complete();  // the step that ends every write operation
   void Flush();
   void FlushBuffer();
@@ -114,10 +120,12 @@ class OutputTextFile {
   FileSystem& fs_;
   std::string name_;       // as given: failures name it
   std::string target_;     // the name the finished file takes
-  std::string temporary_;  // empty when writing directly
+  std::string folder_;     // the target's
+  std::string temporary_;  // empty when writing directly or while unnamed
   FileHandle fd_ = kNoFile;
   FileHandle target_fd_ = kNoFile;  // holds the replaced file until just before the rename
   bool direct_ = false;
+  bool unnamed_ = false;  // made by OpenUnnamed: a name is given just before the rename
   std::vector<char> buffer_;
   std::size_t held_ = 0;
 };

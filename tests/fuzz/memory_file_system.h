@@ -34,6 +34,10 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
 
+  // No unnamed files here, as on a file system without them: the output
+  // goes the way of a temporary name.
+  int OpenUnnamed(const std::string&, FileHandle&) override { return -EOPNOTSUPP; }
+
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
     auto handle = open_.find(file);
     if (handle == open_.end()) return -EBADF;
@@ -84,6 +88,9 @@ class MemoryFileSystem : public FileSystem {
     files[to] = std::move(content);
     return 0;
   }
+
+  int Link(FileHandle, const std::string&) override { return -EOPNOTSUPP; }
+  int SyncFolder(const std::string&) override { return 0; }
 
   int Unlink(const std::string& path) override { return files.erase(path) == 1 ? 0 : -ENOENT; }
 

@@ -5,7 +5,10 @@
 // "short-writes" lets every write take at most 1000 bytes. When the fault
 // strikes (for short writes: the first write cut short), the line
 // "-- fault --" goes to standard output, between the log lines made before it
-// and any made after.
+// and any made after. "open-folder" is the creation of the new file, unnamed
+// or not; "sync-folder" the fsync of the output's folder after the rename.
+// VELMARO_NO_UNNAMED=1 refuses every unnamed file (O_TMPFILE) as a file
+// system without them does, so that the output takes a temporary name.
 //
 // Only the program's own calls come here: the C library's internal ones (its
 // streams, its locale files) do not go through these symbols.
@@ -33,7 +36,9 @@ enum class Call {
   kFsync,
   kCloseInput,
   kCloseOutput,
+  kLink,
   kRename,
+  kSyncFolder,
 };
 
 struct Fault {
@@ -43,6 +48,7 @@ struct Fault {
   int calls = 0;
   int input_fd = -1;
   int output_fd = -1;
+  int folder_fd = -1;
 };
 
 Fault& TheFault() {
@@ -63,7 +69,9 @@ Fault& TheFault() {
         {"fsync", Call::kFsync},
         {"close-input", Call::kCloseInput},
         {"close-output", Call::kCloseOutput},
+        {"link", Call::kLink},
         {"rename", Call::kRename},
+        {"sync-folder", Call::kSyncFolder},
     };
     char name[32] = {};
     if (std::sscanf(setting, "%31s %d %d", name, &parsed.occurrence, &parsed.error) != 3) {
@@ -98,7 +106,18 @@ Function Next(const char* name) {
 int OpenWithFault(const char* real_name, const char* path, int flags, mode_t mode) {
   using Open = int (*)(const char*, int, ...);
   static Open const real = Next<Open>(real_name);
-  const Call call = (flags & O_CREAT)                 ? Call::kOpenFolder
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  if (unnamed && std::getenv("VELMARO_NO_UNNAMED") != nullptr) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  if (!unnamed && (flags & O_DIRECTORY)) {
+    // The output's folder, opened to be synced.
+    const int fd = real(path, flags, mode);
+    TheFault().folder_fd = fd;
+    return fd;
+  }
+  const Call call = (flags & O_CREAT) || unnamed      ? Call::kOpenFolder
                     : (flags & O_ACCMODE) == O_RDONLY ? Call::kOpenInput
                                                       : Call::kOpenReplaced;
   if (Strikes(call)) {
@@ -112,7 +131,8 @@ int OpenWithFault(const char* real_name, const char* path, int flags, mode_t mod
 }
 
 mode_t ModeArgument(int flags, va_list arguments) {
-  return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  const bool takes_mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  return takes_mode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace
@@ -169,6 +189,10 @@ int fsync(int fd) {
     errno = TheFault().error;
     return -1;
   }
+  if (fd == TheFault().folder_fd && Strikes(Call::kSyncFolder)) {
+    errno = TheFault().error;
+    return -1;
+  }
   return real(fd);
 }
 
@@ -181,11 +205,22 @@ int close(int fd) {
   const bool input = fd == fault.input_fd;
   if (output) fault.output_fd = -1;
   if (input) fault.input_fd = -1;
+  if (fd == fault.folder_fd) fault.folder_fd = -1;
   if ((output && Strikes(Call::kCloseOutput)) || (input && Strikes(Call::kCloseInput))) {
     errno = fault.error;
     return -1;
   }
   return result;
+}
+
+int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  using Linkat = int (*)(int, const char*, int, const char*, int);
+  static Linkat const real = Next<Linkat>("linkat");
+  if (Strikes(Call::kLink)) {
+    errno = TheFault().error;
+    return -1;
+  }
+  return real(from_folder, from, to_folder, to, flags);
 }
 
 int rename(const char* from, const char* to) {

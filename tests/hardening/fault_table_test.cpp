@@ -1,7 +1,10 @@
 // Faults injected through the file-system seam, one table row per fault: the
 // message the user sees, what the output's name holds afterwards (the earlier
-// file byte for byte, or no file), no temporary file, no descriptor left
-// open, and which log lines were made before the failure.
+// file byte for byte, or no file; the new one after a failed folder sync, as
+// the rename came first), no temporary file, no descriptor left open, and
+// which log lines were made before the failure. Each row runs with the new
+// file made unnamed (O_TMPFILE) and with it made under a temporary name, as
+// where the file system has no unnamed files.
 //
 // velmaro-cli shows every failure as "velmaro-cli: FILE: " and
 // WithFullStop(what()) on standard error and exits with 1; the rows assert that message,
@@ -26,6 +29,7 @@
 #include "harness.h"
 #include "in_out_error.h"
 #include "rotate_run.h"
+#include "system_errors.h"
 #include "text_file.h"
 
 namespace velmaro::hardening {
@@ -33,7 +37,7 @@ namespace {
 
 enum class Call {
   kOpenInput,     // opening the board to read
-  kOpenFolder,    // creating the temporary file in the output's folder
+  kOpenFolder,    // creating the new file in the output's folder, unnamed or not
   kOpenReplaced,  // opening an existing output that the run replaces
   kRead,
   kWrite,
@@ -41,7 +45,9 @@ enum class Call {
   kFsync,
   kCloseInput,
   kCloseOutput,
+  kLink,  // naming the unnamed file
   kRename,
+  kSyncFolder,  // after the rename
 };
 
 /// Which log lines the rotate run has made when the fault strikes.
@@ -66,11 +72,36 @@ bool OnInput(Call call) {
   return call == Call::kOpenInput || call == Call::kRead || call == Call::kCloseInput;
 }
 
+/// How the output's new file is made.
+enum class Creation { kUnnamed, kNamed };
+
+std::string Shown(Creation creation) {
+  return creation == Creation::kUnnamed ? "unnamed" : "under a temporary name";
+}
+
+/// Where the system makes unnamed files: the ways to run each row.
+std::vector<Creation> Creations(const std::string& folder) {
+  FileHandle file;
+  if (SystemFileSystem().OpenUnnamed(folder, file) < 0) return {Creation::kNamed};
+  SystemFileSystem().Close(file);
+  return {Creation::kUnnamed, Creation::kNamed};
+}
+
+bool Applies(const FaultCase& fault, Creation creation) {
+  return fault.call != Call::kLink || creation == Creation::kUnnamed;
+}
+
+/// The run has put the new file in place when the fault strikes.
+bool Renamed(const FaultCase& fault) {
+  return fault.call == Call::kSyncFolder;
+}
+
 /// The real file system with one call made to fail.
 class FaultyFileSystem : public FileSystem {
  public:
-  FaultyFileSystem(const FaultCase& fault, std::function<std::size_t()> log_size)
-      : fault_(fault), log_size_(std::move(log_size)) {}
+  FaultyFileSystem(const FaultCase& fault, std::function<std::size_t()> log_size,
+                   Creation creation = Creation::kUnnamed)
+      : fault_(fault), log_size_(std::move(log_size)), creation_(creation) {}
 
   bool fired() const { return log_at_fault_.has_value(); }
   std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
@@ -84,6 +115,24 @@ class FaultyFileSystem : public FileSystem {
     if (result == 0 && call == Call::kOpenFolder) output_file_ = file;
     if (result == 0 && call == Call::kOpenInput) input_file_ = file;
     return result;
+  }
+
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
+    if (creation_ == Creation::kNamed) return -kNotSupported;
+    if (Strikes(Call::kOpenFolder)) return -fault_.error;
+    const int result = FileSystem::OpenUnnamed(folder, file);
+    if (result == 0) output_file_ = file;
+    return result;
+  }
+
+  int Link(FileHandle file, const std::string& path) override {
+    if (Strikes(Call::kLink)) return -fault_.error;
+    return FileSystem::Link(file, path);
+  }
+
+  int SyncFolder(const std::string& folder) override {
+    if (Strikes(Call::kSyncFolder)) return -fault_.error;
+    return FileSystem::SyncFolder(folder);
   }
 
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
@@ -126,6 +175,7 @@ class FaultyFileSystem : public FileSystem {
 
   FaultCase fault_;
   std::function<std::size_t()> log_size_;
+  Creation creation_;
   std::optional<std::size_t> log_at_fault_;
   int calls_ = 0;
   FileHandle input_file_ = kNoFile;
@@ -200,12 +250,13 @@ class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
 
   /// The log lines of a run of the library, on one thread, that meets the
   /// same fault.
-  static std::size_t LoggedAtFault(const FaultCase& fault, Previous previous) {
+  static std::size_t LoggedAtFault(const FaultCase& fault, Previous previous, Creation creation) {
     const std::string output = *folder_ / "library-turned.pcb";
     PrepareOutput(output, previous);
     RecordingLog log;
     ParameterTexts parameters;
-    FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
+    FaultyFileSystem fs(
+        fault, [&log] { return log.lines.size(); }, creation);
     try {
       RotateRun(fs, Input(), output, {parameters, log, '.'});
     } catch (const EInOutError&) {
@@ -232,70 +283,79 @@ TEST_P(RotateRunFault, FailsCleanly) {
 
   // The lines one thread logs before the fault, over a new file and over an
   // earlier one; a run with the second thread logs the same lines.
-  std::size_t one_thread_logged[2] = {0, 0};
-  for (const bool second_thread : {false, true})
-    for (Previous previous : {Previous{false}, Previous{true}}) {
-      if (!Applies(fault, previous)) continue;
-      SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
-      SCOPED_TRACE(second_thread ? "with the second thread" : "on one thread");
-      PrepareOutput(output, previous);
-      const int descriptors = OpenDescriptors();
-      RecordingLog log;
-      ParameterTexts parameters;
-      FaultyFileSystem fs(fault, [&log] { return log.lines.size(); });
-      RunSettings settings;
-      settings.second_thread = second_thread;
+  for (const Creation creation : Creations(folder_->path().string())) {
+    if (!Applies(fault, creation)) continue;
+    SCOPED_TRACE("the new file made " + Shown(creation));
+    std::size_t one_thread_logged[2] = {0, 0};
+    for (const bool second_thread : {false, true})
+      for (Previous previous : {Previous{false}, Previous{true}}) {
+        if (!Applies(fault, previous)) continue;
+        SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+        SCOPED_TRACE(second_thread ? "with the second thread" : "on one thread");
+        PrepareOutput(output, previous);
+        const int descriptors = OpenDescriptors();
+        RecordingLog log;
+        ParameterTexts parameters;
+        FaultyFileSystem fs(
+            fault, [&log] { return log.lines.size(); }, creation);
+        RunSettings settings;
+        settings.second_thread = second_thread;
 
-      std::string message;
-      std::string file;
-      try {
-        RotateRun(fs, Input(), output, {parameters, log, '.'}, settings);
-      } catch (const EInOutError& failure) {
-        message = WithFullStop(failure.what());
-        file = failure.file();
-      }
-
-      ASSERT_TRUE(fs.fired()) << "the fault was never reached";
-      EXPECT_EQ(message, fault.message);
-      if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
-      EXPECT_EQ(OpenDescriptors(), descriptors);
-      EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
-      EXPECT_EQ(ReadFile(Input()), board);
-      if (*fault.message == '\0') {
-        EXPECT_EQ(ReadFile(output), *reference_output_);
-        EXPECT_EQ(log.lines, whole_log);
-        if (previous.exists) {
-          EXPECT_EQ(Mode(output), kPreviousMode);
+        std::string message;
+        std::string file;
+        try {
+          RotateRun(fs, Input(), output, {parameters, log, '.'}, settings);
+        } catch (const EInOutError& failure) {
+          message = WithFullStop(failure.what());
+          file = failure.file();
         }
-        continue;
-      }
-      ExpectOutputKept(output, previous);
 
-      // The run stops at the fault: no point is turned after it, and the
-      // points before it were logged as in a run without fault. The second
-      // thread gives the log the lines of points turned before the fault, and
-      // may do so after it has struck.
-      if (second_thread) {
-        EXPECT_EQ(log.lines.size(), one_thread_logged[previous.exists]);
-      } else {
-        EXPECT_EQ(log.lines.size(), fs.log_at_fault());
-        one_thread_logged[previous.exists] = log.lines.size();
+        ASSERT_TRUE(fs.fired()) << "the fault was never reached";
+        EXPECT_EQ(message, fault.message);
+        if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(Input()), board);
+        if (*fault.message == '\0') {
+          EXPECT_EQ(ReadFile(output), *reference_output_);
+          EXPECT_EQ(log.lines, whole_log);
+          if (previous.exists) {
+            EXPECT_EQ(Mode(output), kPreviousMode);
+          }
+          continue;
+        }
+        if (Renamed(fault)) {
+          EXPECT_EQ(ReadFile(output), *reference_output_);
+        } else {
+          ExpectOutputKept(output, previous);
+        }
+
+        // The run stops at the fault: no point is turned after it, and the
+        // points before it were logged as in a run without fault. The second
+        // thread gives the log the lines of points turned before the fault, and
+        // may do so after it has struck.
+        if (second_thread) {
+          EXPECT_EQ(log.lines.size(), one_thread_logged[previous.exists]);
+        } else {
+          EXPECT_EQ(log.lines.size(), fs.log_at_fault());
+          one_thread_logged[previous.exists] = log.lines.size();
+        }
+        ASSERT_LE(log.lines.size(), whole_log.size());
+        EXPECT_TRUE(std::equal(log.lines.begin(), log.lines.end(), whole_log.begin()));
+        switch (fault.log) {
+          case LogAtFault::kNone:
+            EXPECT_TRUE(log.lines.empty());
+            break;
+          case LogAtFault::kPartOfRun:
+            EXPECT_GT(log.lines.size(), 0u);
+            EXPECT_LT(log.lines.size(), whole_log.size());
+            break;
+          case LogAtFault::kWholeRun:
+            EXPECT_EQ(log.lines.size(), whole_log.size());
+            break;
+        }
       }
-      ASSERT_LE(log.lines.size(), whole_log.size());
-      EXPECT_TRUE(std::equal(log.lines.begin(), log.lines.end(), whole_log.begin()));
-      switch (fault.log) {
-        case LogAtFault::kNone:
-          EXPECT_TRUE(log.lines.empty());
-          break;
-        case LogAtFault::kPartOfRun:
-          EXPECT_GT(log.lines.size(), 0u);
-          EXPECT_LT(log.lines.size(), whole_log.size());
-          break;
-        case LogAtFault::kWholeRun:
-          EXPECT_EQ(log.lines.size(), whole_log.size());
-          break;
-      }
-    }
+  }
 }
 
 /// The fault as the shim preloaded into velmaro-cli reads it.
@@ -329,8 +389,14 @@ std::string ShimSetting(const FaultCase& fault) {
     case Call::kCloseOutput:
       call = "close-output";
       break;
+    case Call::kLink:
+      call = "link";
+      break;
     case Call::kRename:
       call = "rename";
+      break;
+    case Call::kSyncFolder:
+      call = "sync-folder";
       break;
   }
   return std::string(call) + " " + std::to_string(fault.occurrence) + " " +
@@ -351,64 +417,79 @@ TEST_P(RotateRunFault, ThroughVelmaroCli) {
   const std::string output = *folder_ / "cli-turned.pcb";
   const std::vector<std::string>& whole_log = reference_log_->lines;
   const char* asan_options = std::getenv("ASAN_OPTIONS");
-  const std::vector<std::string> environment = {
-      "LD_PRELOAD=" VELMARO_FAULT_SHIM,
-      "VELMARO_FAULT=" + ShimSetting(fault),
-      "LC_ALL=C",
-      // The shim comes before the sanitizer runtime in a sanitizer build.
-      "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":verify_asan_link_order=0",
-  };
+  for (const Creation creation : Creations(folder_->path().string())) {
+    if (!Applies(fault, creation)) continue;
+    SCOPED_TRACE("the new file made " + Shown(creation));
+    std::vector<std::string> environment = {
+        "LD_PRELOAD=" VELMARO_FAULT_SHIM,
+        "VELMARO_FAULT=" + ShimSetting(fault),
+        "LC_ALL=C",
+        // The shim comes before the sanitizer runtime in a sanitizer build.
+        "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") +
+            ":verify_asan_link_order=0",
+    };
+    if (creation == Creation::kNamed) environment.push_back("VELMARO_NO_UNNAMED=1");
 
-  for (Previous previous : {Previous{false}, Previous{true}}) {
-    if (!Applies(fault, previous)) continue;
-    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
-    PrepareOutput(output, previous);
+    for (Previous previous : {Previous{false}, Previous{true}}) {
+      if (!Applies(fault, previous)) continue;
+      SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+      PrepareOutput(output, previous);
 
-    const CliResult result = RunCli({Input(), output}, *folder_, environment);
+      const CliResult result = RunCli({Input(), output}, *folder_, environment);
 
-    constexpr std::string_view kMarker = "-- fault --\n";
-    const std::size_t marker = result.out.find(kMarker);
-    ASSERT_NE(marker, std::string::npos) << "the fault was never reached: " << result.err;
-    const std::string before = result.out.substr(0, marker);
-    const std::string after = result.out.substr(marker + kMarker.size());
-    EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
-    if (*fault.message == '\0') {
-      EXPECT_EQ(result.exit_code, 0);
-      // The demo board turned by the defaults leaves the area at one corner.
-      EXPECT_TRUE(result.err.starts_with("velmaro-cli: warning: 3110 points (of 18780) outside"))
-          << result.err;
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
-      EXPECT_EQ(before + after, Joined(whole_log, whole_log.size()));
-      EXPECT_EQ(ReadFile(output), *reference_output_);
-      continue;
-    }
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "velmaro-cli: " + (OnInput(fault.call) ? Input() : output) + ": " +
-                              fault.message + "\n");
-    ExpectOutputKept(output, previous);
-    // The log is written in blocks, and the second thread's lines reach it
-    // in order after their batch: lines of points turned before the fault
-    // may follow the mark. They are those a run of the library logs.
-    const std::string printed = before + after;
-    const std::size_t logged =
-        static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n'));
-    ASSERT_LE(logged, whole_log.size());
-    EXPECT_EQ(printed, Joined(whole_log, logged));
-    EXPECT_EQ(logged, LoggedAtFault(fault, previous));
-    switch (fault.log) {
-      case LogAtFault::kNone:
-        EXPECT_EQ(logged, 0u);
-        break;
-      case LogAtFault::kPartOfRun:
-        EXPECT_GT(logged, 0u);
-        EXPECT_LT(logged, whole_log.size());
-        break;
-      case LogAtFault::kWholeRun:
-        EXPECT_EQ(logged, whole_log.size());
-        break;
+      constexpr std::string_view kMarker = "-- fault --\n";
+      const std::size_t marker = result.out.find(kMarker);
+      ASSERT_NE(marker, std::string::npos) << "the fault was never reached: " << result.err;
+      const std::string before = result.out.substr(0, marker);
+      const std::string after = result.out.substr(marker + kMarker.size());
+      EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
+      if (*fault.message == '\0') {
+        EXPECT_EQ(result.exit_code, 0);
+        // The demo board turned by the defaults leaves the area at one corner.
+        EXPECT_TRUE(result.err.starts_with("velmaro-cli: warning: 3110 points (of 18780) outside"))
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+        EXPECT_EQ(before + after, Joined(whole_log, whole_log.size()));
+        EXPECT_EQ(ReadFile(output), *reference_output_);
+        continue;
+      }
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err, "velmaro-cli: " + (OnInput(fault.call) ? Input() : output) + ": " +
+                                fault.message + "\n");
+      if (Renamed(fault)) {
+        EXPECT_EQ(ReadFile(output), *reference_output_);
+      } else {
+        ExpectOutputKept(output, previous);
+      }
+      // The log is written in blocks, and the second thread's lines reach it
+      // in order after their batch: lines of points turned before the fault
+      // may follow the mark. They are those a run of the library logs.
+      const std::string printed = before + after;
+      const std::size_t logged =
+          static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n'));
+      ASSERT_LE(logged, whole_log.size());
+      EXPECT_EQ(printed, Joined(whole_log, logged));
+      EXPECT_EQ(logged, LoggedAtFault(fault, previous, creation));
+      switch (fault.log) {
+        case LogAtFault::kNone:
+          EXPECT_EQ(logged, 0u);
+          break;
+        case LogAtFault::kPartOfRun:
+          EXPECT_GT(logged, 0u);
+          EXPECT_LT(logged, whole_log.size());
+          break;
+        case LogAtFault::kWholeRun:
+          EXPECT_EQ(logged, whole_log.size());
+          break;
+      }
     }
   }
 }
+
+// The rename has been made when the folder's fsync fails: the message says so.
+constexpr char kFolderNotSynced[] =
+    "The new file is in place under this name, but its folder could not be synced (I/O error "
+    "1117): a power cut may still undo the rename.";
 
 // clang-format off
 const FaultCase kRotateRunFaults[] = {
@@ -431,6 +512,9 @@ const FaultCase kRotateRunFaults[] = {
   {"InputCloseFails",         Call::kCloseInput,   1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
   {"RenameRefused",           Call::kRename,       1, EACCES, "File access denied.",   LogAtFault::kWholeRun},
   {"RenameAcrossDevices",     Call::kRename,       1, EXDEV,  "I/O error 18.",         LogAtFault::kWholeRun},
+  {"LinkRefused",             Call::kLink,         1, EACCES, "File access denied.",   LogAtFault::kWholeRun},
+  {"LinkDiskFull",            Call::kLink,         1, ENOSPC, "I/O error 28.",         LogAtFault::kWholeRun},
+  {"FolderSyncFails",         Call::kSyncFolder,   1, EIO,    kFolderNotSynced,        LogAtFault::kWholeRun},
 };
 // clang-format on
 
@@ -456,42 +540,45 @@ TEST_P(MemoSaveFault, FailsCleanly) {
     expected += lines.back() + "\r\n";
   }
 
-  for (Previous previous : {Previous{false}, Previous{true}}) {
-    if (!Applies(fault, previous)) continue;
-    SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
-    PrepareOutput(output, previous);
-    const int descriptors = OpenDescriptors();
-    std::size_t written = 0;
-    FaultyFileSystem fs(fault, [&written] { return written; });
+  for (const Creation creation : Creations(folder.path().string()))
+    for (Previous previous : {Previous{false}, Previous{true}}) {
+      if (!Applies(fault, previous) || !Applies(fault, creation)) continue;
+      SCOPED_TRACE("the new file made " + Shown(creation));
+      SCOPED_TRACE(previous.exists ? "over an earlier file" : "to a new file");
+      PrepareOutput(output, previous);
+      const int descriptors = OpenDescriptors();
+      std::size_t written = 0;
+      FaultyFileSystem fs(
+          fault, [&written] { return written; }, creation);
 
-    std::string message;
-    try {
-      OutputTextFile file(fs, output);
-      for (const std::string& line : lines) {
-        file.Write(line);
-        file.WriteLineEnd();
-        ++written;
+      std::string message;
+      try {
+        OutputTextFile file(fs, output);
+        for (const std::string& line : lines) {
+          file.Write(line);
+          file.WriteLineEnd();
+          ++written;
+        }
+        file.Close();
+      } catch (const std::exception& failure) {
+        message = WithFullStop(failure.what());
       }
-      file.Close();
-    } catch (const std::exception& failure) {
-      message = WithFullStop(failure.what());
-    }
 
-    ASSERT_TRUE(fs.fired()) << "the fault was never reached";
-    EXPECT_EQ(message, fault.message);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_EQ(folder.LeftoverTemporaries(), std::vector<std::string>{});
-    if (*fault.message == '\0') {
-      EXPECT_EQ(ReadFile(output), expected);
-    } else {
-      ExpectOutputKept(output, previous);
+      ASSERT_TRUE(fs.fired()) << "the fault was never reached";
+      EXPECT_EQ(message, fault.message);
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+      EXPECT_EQ(folder.LeftoverTemporaries(), std::vector<std::string>{});
+      if (*fault.message == '\0' || Renamed(fault)) {
+        EXPECT_EQ(ReadFile(output), expected);
+      } else {
+        ExpectOutputKept(output, previous);
+      }
+      // The save stops at the fault.
+      EXPECT_EQ(written, fault.log == LogAtFault::kWholeRun ? lines.size() : fs.log_at_fault());
+      if (fault.log == LogAtFault::kPartOfRun) {
+        EXPECT_LT(written, lines.size());
+      }
     }
-    // The save stops at the fault.
-    EXPECT_EQ(written, fault.log == LogAtFault::kWholeRun ? lines.size() : fs.log_at_fault());
-    if (fault.log == LogAtFault::kPartOfRun) {
-      EXPECT_LT(written, lines.size());
-    }
-  }
 }
 
 // clang-format off
@@ -505,6 +592,8 @@ const FaultCase kMemoSaveFaults[] = {
   {"FsyncFails",          Call::kFsync,        1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
   {"CloseFails",          Call::kCloseOutput,  1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
   {"RenameRefused",       Call::kRename,       1, EPERM,  "File access denied.", LogAtFault::kWholeRun},
+  {"LinkRefused",         Call::kLink,         1, EACCES, "File access denied.", LogAtFault::kWholeRun},
+  {"FolderSyncFails",     Call::kSyncFolder,   1, EIO,    kFolderNotSynced,      LogAtFault::kWholeRun},
 };
 // clang-format on
 

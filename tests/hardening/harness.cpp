@@ -113,6 +113,7 @@ CliResult WaitCli(pid_t pid, const std::string& capture) {
   }
   CliResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = ReadFile(capture + ".stdout");
   result.err = ReadFile(capture + ".stderr");
   return result;

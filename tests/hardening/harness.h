@@ -48,6 +48,7 @@ class RecordingLog : public LogSink {
 
 struct CliResult {
   int exit_code = -1;  // -1: ended by a signal
+  int signal = 0;      // the signal that ended it
   std::string out;
   std::string err;
 };

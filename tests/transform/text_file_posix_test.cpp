@@ -104,6 +104,9 @@ class FaultyFileSystem : public FileSystem {
     if (use == OpenFor::kCreatingNew && Fails(Call::kCreate)) return -error_;
     return FileSystem::Open(path, use, file);
   }
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
+    return Fails(Call::kCreate) ? -error_ : FileSystem::OpenUnnamed(folder, file);
+  }
   std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
     return Fails(Call::kWrite) ? -error_ : FileSystem::Write(file, buffer, size);
   }
