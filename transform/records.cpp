@@ -47,6 +47,15 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool IsWholeDecimal(std::string_view token) {
+  if (token.starts_with('+') || token.starts_with('-')) token.remove_prefix(1);
+  if (token.empty()) return false;
+  for (const char c : token) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
 /// Whether the first `count` tokens of `data` are whole decimal numbers; none
 /// when `data` ends before that can be told and more of it may follow.
 enum class Numbers { kYes, kNo, kUnknown };
@@ -87,6 +96,28 @@ const RecordType* RecordTypeOf(std::string_view token, TurnMode mode) {
 RecordKind RecordKindOf(std::string_view token, TurnMode mode) {
   const RecordType* type = RecordTypeOf(token, mode);
   return type != nullptr ? type->kind : RecordKind::kNone;
+}
+
+bool HoldsItsPoints(std::string_view line, const DataLineShape& shape) {
+  // Points stand among the first four tokens, or five with a leading space.
+  std::array<std::string_view, 5> tokens;
+  std::size_t count = 0;
+  for (std::size_t from = 0; count < tokens.size(); ++count) {
+    const std::size_t space = line.find(' ', from);
+    tokens[count] = line.substr(from, space - from);
+    if (space == std::string_view::npos) {
+      ++count;
+      break;
+    }
+    from = space + 1;
+  }
+  const int shift = shape.leading_space && !tokens[0].empty() ? 1 : 0;
+  for (int i = 0; i < shape.pair_count; ++i) {
+    for (const int at : {shape.pairs[i].first - shift, shape.pairs[i].second - shift}) {
+      if (static_cast<std::size_t>(at) >= count || !IsWholeDecimal(tokens[at])) return false;
+    }
+  }
+  return true;
 }
 
 LineStartReading ReadLineStart(std::string_view start, bool whole, TurnMode mode) {

@@ -59,6 +59,13 @@ inline bool MayStartWithKeyword(std::string_view line) {
          (line[2] == ' ' || line.starts_with("COMP "));
 }
 
+/// Whether a record's data line holds the points its record turns, each a
+/// whole decimal number. `line` is the line, or its first kLeadingTokens
+/// tokens at least; a component's text position may lack its leading space.
+/// A record whose data line does not may have been started by a name or a
+/// text that reads as a keyword.
+bool HoldsItsPoints(std::string_view line, const DataLineShape& shape);
+
 /// What the start of a line, not a keyword alone, is to the walk.
 enum class LineStart {
   kUndecided,      // more of the line is needed to tell

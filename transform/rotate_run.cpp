@@ -122,6 +122,7 @@ class Walk {
     // The walk may have read on past the failure: what it met there does
     // not count.
     report_.unread_records = report_.first_unread_record = 0;
+    report_.lines_without_points = report_.first_line_without_points = 0;
     pipeline_.Stop();
     Count(pipeline_.Points());
     std::rethrow_exception(failure);
@@ -367,6 +368,9 @@ class Walk {
   }
 
   void AddDataLine(const DataLineShape& shape, std::string_view record, bool whole) {
+    if (!HoldsItsPoints(leading_, shape) && report_.lines_without_points++ == 0) {
+      report_.first_line_without_points = in_.LineNumber();
+    }
     batch_->tokens.append(leading_);
     batch_->lines.push_back({&shape, in_.LineNumber(), batch_->text.size(), batch_->tokens.size(),
                              whole, std::string(record)});

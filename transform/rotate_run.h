@@ -28,6 +28,10 @@ struct RunReport {
   // succeeded.
   std::uint64_t unread_records = 0;
   std::uint64_t first_unread_record = 0;
+  // Record data lines that do not hold their points as whole numbers, and
+  // the first of them: in a run that succeeded.
+  std::uint64_t lines_without_points = 0;
+  std::uint64_t first_line_without_points = 0;
 
   void Count(Coordinates point);
   /// Adds the points that `later` counted after the ones counted here.

@@ -27,6 +27,16 @@ std::vector<std::string> RunWarnings(const RunReport& report, const std::string&
                             : "records (the first at line " + line + "); they were") +
                        " copied unchanged");
   }
+  if (report.lines_without_points > 0) {
+    const bool one = report.lines_without_points == 1;
+    const std::string line = std::to_string(report.first_line_without_points);
+    warnings.push_back(input + ": " + std::to_string(report.lines_without_points) +
+                       (one ? " record line does" : " record lines do") +
+                       " not hold the record's points as whole numbers " +
+                       (one ? "(line " + line + ")" : "(the first at line " + line + ")") +
+                       "; a name or text that reads as a keyword may have started a record "
+                       "there");
+  }
   return warnings;
 }
 

@@ -323,8 +323,10 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
     WarningCase{"PointBeyondTheEdge", "PCB FILE 4\r\nFV\r\n32001 0 50 28\r\n", {"--angle=0"},
                 "1 points (of 1) outside 0 to 32000 mil; the output's points span x 32001 to 32001, y 0 to 0"},
     WarningCase{"OneLineRecordIsARecord", "FV 3000 2000\r\n", {}, ""},
-    WarningCase{"LinesThatLookLikeRecords", "PCB FILE 4\r\nCP\r\nCP 1\r\nFT 3000 2000 1\r\nCOMP U1\r\n", {},
-                "IN: 2 lines begin with a record keyword but could not be read as records (the first at line 4); they were copied unchanged"}),
+    WarningCase{"PadNamedAsAKeyword", "PCB FILE 4\r\nCP 3000 2000 60 60 1 28 1 13\r\nCT\r\nCP 3000 2000 60 60 1 28 1 13\r\nCT\r\n", {},
+                "IN: 1 record line does not hold the record's points as whole numbers (line 4); a name or text that reads as a keyword may have started a record there"},
+    WarningCase{"LinesThatLookLikeRecords", "PCB FILE 4\r\nCP\r\n3000 2000\r\nCP 1\r\nFT 3000 2000 1\r\nCOMP U1\r\n", {},
+                "IN: 3 lines begin with a record keyword but could not be read as records (the first at line 4); they were copied unchanged"}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 // clang-format on
 

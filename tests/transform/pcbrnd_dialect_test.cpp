@@ -179,6 +179,33 @@ struct ComponentTextCase {
   const char* angle;
 };
 
+struct PointsCase {
+  const char* name;
+  std::string board;
+  std::uint64_t lines;  // that do not hold their points
+  std::uint64_t first;
+};
+
+class DataLinePointsTest : public testing::TestWithParam<PointsCase> {};
+
+TEST_P(DataLinePointsTest, ARecordLineWithoutItsPointsIsCounted) {
+  for (const TurnMode mode : {TurnMode::kPositions, TurnMode::kWholeBoard}) {
+    const Turned run = Rotate(GetParam().board, mode, "90");
+    EXPECT_EQ(run.report.lines_without_points, GetParam().lines);
+    EXPECT_EQ(run.report.first_line_without_points, GetParam().first);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Records, DataLinePointsTest, testing::Values(
+    PointsCase{"WholeNumbers", "FT\r\n-1 +2 3 4 10 1\r\nCOMP\r\nU1\r\nx\r\ny\r\n 1 2 60\r\n3 4 60\r\n5 6\r\n", 0, 0},
+    PointsCase{"PadNamedAsAKeyword", "CP 1 2 60 60 1 28 1 13\r\nCT\r\nCP 1 2 60 60 1 28 1 13\r\nx\r\n", 1, 3},
+    PointsCase{"TextThatIsAKeyword", "FS\r\n1 2 60 0 7 6\r\nFT\r\nCOMP\r\nFV\r\n1.5 2\r\n", 2, 4},
+    PointsCase{"TooFewNumbers", "x\r\nFT\r\n1 2 3\r\nCOMP\r\na\r\nb\r\nc\r\n 1 2\r\n\r\n", 2, 3},
+    PointsCase{"CutShortByTheEnd", "FT\r\n", 0, 0}),
+    [](const testing::TestParamInfo<PointsCase>& info) { return info.param.name; });
+// clang-format on
+
 class ComponentTextTest : public testing::TestWithParam<ComponentTextCase> {};
 
 TEST_P(ComponentTextTest, WithoutItsLeadingSpaceTurnsAsWithIt) {

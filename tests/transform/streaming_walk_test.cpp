@@ -103,8 +103,7 @@ class WholeLineWalk {
       return;
     }
     const DataLine data = DataLineOf(kind);
-    ParseLine(in_, count_, tokens_);
-    if (count_ >= 0) TurnAndWrite(data.pairs, false, data.field, name);
+    CoordinateLine(data.pairs, false, data.field, name);
   }
 
   /// The tokens after the keyword as the data line, every index one higher.
@@ -144,6 +143,14 @@ class WholeLineWalk {
       for (TokenCount i = count_; i > 0; --i) tokens_[i] = tokens_[i - 1];
       tokens_[0].clear();
       ++count_;
+    }
+    bool holds = true;
+    for (auto [x, y] : pairs) {
+      holds = holds && std::max(x, y) < count_ && IsWholeDecimal(tokens_[x]) &&
+              IsWholeDecimal(tokens_[y]);
+    }
+    if (!holds && report_.lines_without_points++ == 0) {
+      report_.first_line_without_points = in_.LineNumber();
     }
     TurnAndWrite(pairs, leading_space, field, record);
     return true;
@@ -235,7 +242,9 @@ struct Outcome {
 
 bool operator==(const RunReport& a, const RunReport& b) {
   return a.header == b.header && a.records == b.records && a.unread_records == b.unread_records &&
-         a.first_unread_record == b.first_unread_record && a.points == b.points &&
+         a.first_unread_record == b.first_unread_record &&
+         a.lines_without_points == b.lines_without_points &&
+         a.first_line_without_points == b.first_line_without_points && a.points == b.points &&
          a.points_outside == b.points_outside && a.lowest.x == b.lowest.x &&
          a.lowest.y == b.lowest.y && a.highest.x == b.highest.x && a.highest.y == b.highest.y &&
          a.line == b.line;
@@ -245,7 +254,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "failure '" << o.failure << "' at line " << o.report.line << ", " << o.report.points
             << " points, " << o.log.size() << " log lines, output of " << o.output.size()
             << " bytes, " << o.report.unread_records << " unread records from line "
-            << o.report.first_unread_record;
+            << o.report.first_unread_record << ", " << o.report.lines_without_points
+            << " lines without points from line " << o.report.first_line_without_points;
 }
 
 /// What makes a run go wrong.
@@ -280,6 +290,7 @@ Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fie
       } catch (...) {
         outcome.report.line = in.LineNumber();
         outcome.report.unread_records = outcome.report.first_unread_record = 0;
+        outcome.report.lines_without_points = outcome.report.first_line_without_points = 0;
         throw;
       }
       in.Close();
