@@ -20,6 +20,10 @@ LineStops FindLineStops(const char* begin, const char* end, const char** stops, 
   return {count, end};
 }
 
+PlainLines FindPlainLines(const char* begin, const char* end) {
+  return FindPlainLinesFrom(begin, end, '\n', {begin, 0});
+}
+
 std::size_t CountSpaces(const char* begin, const char* end) {
   return static_cast<std::size_t>(std::count(begin, end, ' '));
 }

@@ -65,6 +65,43 @@ LineStops FindLineStops(const char* begin, const char* end, const char** stops, 
   return {count, end};
 }
 
+PlainLines FindPlainLines(const char* begin, const char* end) {
+  PlainLines plain{begin, 0};
+  // Each mask has a bit per byte; "before" masks are shifted by one, the
+  // byte before the block taken from the block before. Before `begin`
+  // stands a line end.
+  unsigned cr_before = 0;
+  unsigned lf_before = 1;
+  unsigned space_before = 0;
+  const char* p = begin;
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = Load(p);
+    const auto mask = [&bytes](char c) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    };
+    const unsigned cr = mask('\r');
+    const unsigned lf = mask('\n');
+    const unsigned space = mask(' ');
+    const unsigned after_cr = (cr << 1 | cr_before) & 0xffff;
+    const unsigned line_starts = (lf << 1 | lf_before) & 0xffff;
+    const unsigned after_space = (space << 1 | space_before) & 0xffff;
+    // An LF alone or a CR alone, a space before a line end, a Ctrl-Z, and a
+    // line that starts with a keyword's first letter.
+    const unsigned unplain = (lf ^ after_cr) | (cr & after_space) | mask(kCtrlZ) |
+                             ((mask('C') | mask('F')) & line_starts);
+    const unsigned counted = unplain == 0 ? lf : lf & ((1u << std::countr_zero(unplain)) - 1);
+    if (counted != 0) {
+      plain.end = p + 16 - std::countl_zero(counted << 16);
+      plain.count += static_cast<std::size_t>(std::popcount(counted));
+    }
+    if (unplain != 0) return plain;
+    cr_before = cr >> 15;
+    lf_before = lf >> 15;
+    space_before = space >> 15;
+  }
+  return FindPlainLinesFrom(p, end, p == begin ? '\n' : p[-1], plain);
+}
+
 std::size_t CountSpaces(const char* begin, const char* end) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i one = _mm_set1_epi8(1);

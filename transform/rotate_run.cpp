@@ -206,6 +206,10 @@ class Walk {
       }
     };
     for (;;) {
+      // Stretches of plain lines go as they are, found many bytes at a time.
+      const PlainLines plain = FindPlainLines(p, end);
+      p = plain.end;
+      lines += plain.count;
       const char* stop = next_stop(p);
       if (stop == end || *stop == kCtrlZ) break;
       const char* next = stop + 1;

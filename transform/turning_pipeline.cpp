@@ -62,6 +62,17 @@ void TurningPipeline::Send() {
   }
   const std::size_t earlier = 1 - filling_;
   const bool earlier_on_its_way = on_its_way_;
+  if (Filling().lines.empty()) {
+    // Nothing to turn: the batch is written in its turn, without a word to
+    // the second thread.
+    if (earlier_on_its_way) {
+      TurnWhatIsLeft();
+      TakeParts(earlier);
+      Turned(batches_[earlier]);
+    }
+    Turned(Filling());
+    return;
+  }
   if (earlier_on_its_way) TurnWhatIsLeft();
   HandOver();
   // The second thread turns the batch just handed over meanwhile.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmaro {
@@ -54,6 +55,48 @@ TEST(FindLineStops, GivesEveryStopInOrderInSteps) {
     } while (step.searched != end);
     EXPECT_EQ(found, expected) << most;
   }
+}
+
+/// The plain lines as the walk would find them line by line.
+PlainLines PlainLinesOneByOne(const std::string& text) {
+  PlainLines plain{text.data(), 0};
+  for (std::size_t at = 0;;) {
+    const std::size_t cr = text.find_first_of("\r\n\x1a", at);
+    if (cr == std::string::npos || text[cr] != '\r' || cr + 1 == text.size() ||
+        text[cr + 1] != '\n') {
+      return plain;
+    }
+    const std::string_view line(text.data() + at, cr - at);
+    if (line.starts_with('C') || line.starts_with('F') || line.ends_with(' ')) return plain;
+    at = cr + 2;
+    plain = {text.data() + at, plain.count + 1};
+  }
+}
+
+// Every way a line can stop being plain, at every place of a run of plain
+// lines long enough for several blocks and a tail.
+TEST(FindPlainLines, StopsAtTheFirstLineThatIsNotPlain) {
+  std::string plain;
+  for (int i = 0; i < 9; ++i) plain += std::string(i % 4, '7') + (i % 3 == 0 ? " x" : "") + "\r\n";
+  const char* const breakers[] = {"\n", "\r", "\x1a", " \r\n", "C", "F", "\rx", "\r\r\n"};
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    for (const char* breaker : breakers) {
+      const std::string text = plain.substr(0, at) + breaker + plain.substr(at);
+      const PlainLines expected = PlainLinesOneByOne(text);
+      for (std::size_t start = 0; start < 2; ++start) {
+        // A block that starts after the text's first byte too.
+        const std::string shifted = std::string(start, '7') + text;
+        const PlainLines found =
+            FindPlainLines(shifted.data() + start, shifted.data() + shifted.size());
+        EXPECT_EQ(found.end - (shifted.data() + start), expected.end - text.data())
+            << at << " " << testing::PrintToString(std::string(breaker));
+        EXPECT_EQ(found.count, expected.count);
+      }
+    }
+  }
+  // A letter C or F inside a line, and bytes above 127, keep it plain.
+  const std::string fine = "1 CF 2\r\n\xc3\xa9F\r\n";
+  EXPECT_EQ(FindPlainLines(fine.data(), fine.data() + fine.size()).count, 2u);
 }
 
 TEST(CountSpaces, CountsEverySpaceInBlocksAndTail) {
