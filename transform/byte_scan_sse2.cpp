@@ -89,10 +89,20 @@ PlainLines FindPlainLines(const char* begin, const char* end) {
     // line that starts with a keyword's first letter.
     const unsigned unplain = (lf ^ after_cr) | (cr & after_space) | mask(kCtrlZ) |
                              ((mask('C') | mask('F')) & line_starts);
-    const unsigned counted = unplain == 0 ? lf : lf & ((1u << std::countr_zero(unplain)) - 1);
-    if (counted != 0) {
-      plain.end = p + 16 - std::countl_zero(counted << 16);
-      plain.count += static_cast<std::size_t>(std::popcount(counted));
+    if (unplain == 0) {
+      // x86-64 promises no popcount instruction: the line ends are summed
+      // as bytes.
+      const __m128i ones =
+          _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_set1_epi8(1));
+      const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+      plain.count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+      if (lf != 0) plain.end = p + 16 - std::countl_zero(lf << 16);
+    } else {
+      for (unsigned counted = lf & ((1u << std::countr_zero(unplain)) - 1); counted != 0;
+           counted &= counted - 1) {
+        plain.end = p + std::countr_zero(counted) + 1;
+        ++plain.count;
+      }
     }
     if (unplain != 0) return plain;
     cr_before = cr >> 15;
