@@ -1,7 +1,8 @@
 // The whole rotate run on arbitrary bytes with arbitrary parameter texts:
 // it ends without crashing; a failure leaves no output; a success gives one
 // line more than the input, each ended by CR LF, and every line that no
-// record consumed comes back as its tokens.
+// record consumed comes back as its tokens, but for a record on one line,
+// which keeps its keyword and its number of tokens.
 //
 // Input layout: five parameter texts, each ended by a NUL (X offset, Y
 // offset, angle, centre X, centre Y), one byte for the read block size, then
@@ -57,6 +58,27 @@ Record RecordOf(std::string_view line) {
   if (line == "CT" || line == "FT") return {1, 2};
   if (line == "COMP") return {6, 3};
   return {0, 0};
+}
+
+bool IsWholeDecimal(std::string_view token) {
+  if (token.starts_with('+') || token.starts_with('-')) token.remove_prefix(1);
+  return !token.empty() && token.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The coordinate pairs of a record on one line, as pcb-rnd writes pads:
+/// a keyword other than COMP, a space, and the record's points as whole
+/// numbers; none for any other line.
+std::size_t OneLineRecordPoints(std::string_view line) {
+  if (line.size() < 3 || line[2] != ' ') return 0;
+  const Record record = RecordOf(line.substr(0, 2));
+  if (record.points == 0) return 0;
+  std::string_view data = line.substr(3);
+  for (std::size_t i = 0; i < 2 * record.points; ++i) {
+    const std::size_t space = data.find(' ');
+    if (!IsWholeDecimal(data.substr(0, space))) return 0;
+    data.remove_prefix(space == std::string_view::npos ? data.size() : space + 1);
+  }
+  return record.points;
 }
 
 }  // namespace
@@ -122,6 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view line = lines[i];
     // A final space yields no token unless the line has more than 33 tokens.
     if (line.ends_with(' ') && Spaces(line) <= velmaro::kTokenSlots) line.remove_suffix(1);
+    if (const std::size_t one_line = OneLineRecordPoints(lines[i]); one_line > 0) {
+      Check(written[i].substr(0, 3) == line.substr(0, 3) && Spaces(written[i]) == Spaces(line));
+      points += one_line;
+      continue;
+    }
     Check(written[i] == line);
     const Record record = RecordOf(lines[i]);
     points += record.points;
