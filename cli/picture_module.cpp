@@ -1,0 +1,28 @@
+// The velmaro-picture module: the picture library behind the functions that
+// velmaro-cli looks up.
+
+#include "picture_module.h"
+
+#include "turn_picture.h"
+
+namespace velmaro::cli {
+namespace {
+
+bool NamesPictureFormat(std::string_view file_name) {
+  return PictureFormatOf(file_name).has_value();
+}
+
+void WriteTurnPicture(FileSystem& fs, const std::string& path, const BoardDrawing& before,
+                      const BoardDrawing& after, double centre_x, double centre_y) {
+  WritePicture(fs, path, TurnPicture{&before, &after, centre_x, centre_y});
+}
+
+constexpr PictureFunctions kFunctions{NamesPictureFormat, WriteTurnPicture};
+
+}  // namespace
+}  // namespace velmaro::cli
+
+extern "C" __attribute__((visibility("default"))) const velmaro::cli::PictureFunctions*
+velmaro_picture_functions() {
+  return &velmaro::cli::kFunctions;
+}
