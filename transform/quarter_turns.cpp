@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -11,67 +12,53 @@ namespace {
 
 // The reduction in fixed point, as CORE-MATH reduces (Payne and Hanek's
 // method): x = m 2^e with m below 2^53 times 2/pi in 256 bits gives x 2/pi
-// modulo 4 with 2^-193 to spare, whose fraction times pi/2 is the remainder.
+// modulo 4 with 2^-193 to spare; the fraction f of a quarter turn left, in
+// [-1/2, 1/2], times pi/2 is the remainder r.
 //
-// Its error, relative to the exact remainder r (|r| >= 2^-100, else no
+// Its error, relative to the exact remainder (|f| >= 2^-100, else no
 // reduction):
-//  - 2/pi truncated to 256 bits puts the fraction f = x 2/pi - k less than
-//    m 2^(e-256) <= 2^-193 low (e <= 10 below 2^63): 2^-93 of f at most;
-//  - f's leading 128 bits, pi/2 in 128 bits and the product's leading 128
-//    bits are each truncated: less than 2^-127, 2^-127 and 2^-126;
+//  - 2/pi truncated to 256 bits puts f less than m 2^(e-256) <= 2^-193 low
+//    (e <= 10 below 2^63): 2^-93 of f at most;
+//  - f is taken to 126 bits after the point when |f| >= 2^-32, else its
+//    leading 128 bits: less than 2^-94 or 2^-127 of f lost;
+//  - pi/2 in 128 bits and the product's leading 128 bits are truncated:
+//    less than 2^-127 and 2^-126;
 //  - the sum into a long double rounds once: 2^-64 at most on x86-64's
 //    64-bit significand, 2^-113 on aarch64's.
 // Together below 2^-64 (1 + 2^-28).
 
-using Words = std::array<std::uint64_t, 5>;  // 320 bits, the least significant first
+using Words = std::array<std::uint64_t, 6>;  // the least significant first; the last one 0
 using U128 = unsigned __int128;
 
 // floor(2/pi 2^256) and floor(pi/2 2^127), the least significant word first.
 constexpr std::uint64_t kTwoOverPi[4] = {0xfe5163abdebbc561u, 0xdb6295993c439041u,
                                          0xfc2757d1f534ddc0u, 0xa2f9836e4e441529u};
-constexpr std::uint64_t kHalfPiLow = 0xc4c6628b80dc1cd1u;
-constexpr std::uint64_t kHalfPiHigh = 0xc90fdaa22168c234u;
+constexpr U128 kHalfPi = (U128{0xc90fdaa22168c234u} << 64) | 0xc4c6628b80dc1cd1u;
 
 constexpr double kQuarterPiBelow = 0.78125;  // 25/32 < pi/4: no turn to take off
 constexpr double kTwoTo63 = 9223372036854775808.0;
-constexpr int kSmallestRemainderBit = 318 - 100;  // f >= 2^-100
 
-/// words shifted left by 0 < shift < 128 bits, the bits beyond 320 dropped.
-Words ShiftedLeft(const Words& words, int shift) {
-  const int whole = shift / 64;
-  const int bits = shift % 64;
-  Words shifted{};
-  for (int i = 4; i >= whole; --i) {
-    const int from = i - whole;
-    std::uint64_t word = words[from] << bits;
-    if (bits != 0 && from > 0) word |= words[from - 1] >> (64 - bits);
-    shifted[i] = word;
-  }
-  return shifted;
+/// The 128 bits of `words` from bit `low` up, 0 <= low <= 192.
+U128 BitsFrom(const Words& words, int low) {
+  const int word = low / 64;
+  const int bit = low % 64;
+  const U128 lower = (static_cast<U128>(words[word + 1]) << 64) | words[word];
+  if (bit == 0) return lower;
+  return (lower >> bit) | (static_cast<U128>(words[word + 2]) << (128 - bit));
 }
 
-void Negate(Words& words) {
-  std::uint64_t carry = 1;
-  for (std::uint64_t& word : words) {
-    word = ~word + carry;
-    carry = carry != 0 && word == 0;
-  }
-}
-
-/// The index of the highest bit set; -1 for zero.
-int HighestBit(const Words& words) {
-  for (int i = 4; i >= 0; --i) {
-    if (words[i] != 0) return 64 * i + 63 - __builtin_clzll(words[i]);
-  }
-  return -1;
+int LeadingZeros(U128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? std::countl_zero(high)
+                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
 /// floor(a b / 2^128).
 U128 HighProduct(U128 a, U128 b) {
-  const std::uint64_t a_low = static_cast<std::uint64_t>(a);
-  const std::uint64_t a_high = static_cast<std::uint64_t>(a >> 64);
-  const std::uint64_t b_low = static_cast<std::uint64_t>(b);
-  const std::uint64_t b_high = static_cast<std::uint64_t>(b >> 64);
+  const auto a_low = static_cast<std::uint64_t>(a);
+  const auto a_high = static_cast<std::uint64_t>(a >> 64);
+  const auto b_low = static_cast<std::uint64_t>(b);
+  const auto b_high = static_cast<std::uint64_t>(b >> 64);
   const U128 low_low = static_cast<U128>(a_low) * b_low;
   const U128 low_high = static_cast<U128>(a_low) * b_high;
   const U128 high_low = static_cast<U128>(a_high) * b_low;
@@ -81,17 +68,54 @@ U128 HighProduct(U128 a, U128 b) {
   return high_high + (low_high >> 64) + (high_low >> 64) + (middle >> 64);
 }
 
+/// 2^exponent, for a double's normal exponent.
+double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + exponent) << 52);
+}
+
+/// |f| as significant bits of 2^exponent, the leading one at bit 127.
+struct Magnitude {
+  U128 bits;
+  int exponent;
+};
+
+/// |f| for |f| < 2^-32, from all the bits of f = p 2^-point - k: the bits
+/// below the point, read as a signed number, negated when negative, and
+/// their leading 128 bits. Nothing below 2^-100.
+std::optional<Magnitude> SmallFraction(Words product, int point) {
+  const int word = point / 64;
+  const int bit = point % 64;
+  // Bit point - 1, the half, gives the sign; the bits from the point up go.
+  const bool negative = ((product[(point - 1) / 64] >> ((point - 1) % 64)) & 1) != 0;
+  const std::uint64_t fill = negative ? ~std::uint64_t{0} : 0;
+  product[word] =
+      bit == 0 ? fill : (product[word] & ((std::uint64_t{1} << bit) - 1)) | (fill << bit);
+  for (int i = word + 1; i < 6; ++i) product[i] = fill;
+  if (negative) {
+    std::uint64_t carry = 1;
+    for (std::uint64_t& value : product) {
+      value = ~value + carry;
+      carry = carry != 0 && value == 0;
+    }
+  }
+  int highest = -1;
+  for (int i = 5; i >= 0 && highest < 0; --i) {
+    if (product[i] != 0) highest = 64 * i + 63 - std::countl_zero(product[i]);
+  }
+  if (highest < point - 100) return std::nullopt;
+  return Magnitude{BitsFrom(product, highest - 127), highest - 127 - point};
+}
+
 }  // namespace
 
 std::optional<QuarterTurns> ReduceByQuarterTurns(double x) {
   const double size = std::fabs(x);
   if (!(size > kQuarterPiBelow && size < kTwoTo63)) return std::nullopt;
-  int exponent;
-  const double fraction = std::frexp(size, &exponent);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int e = exponent - 53;  // size = m 2^e, -53 <= e <= 10
+  const auto bits = std::bit_cast<std::uint64_t>(size);
+  const std::uint64_t m = (bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52);
+  const int e = static_cast<int>(bits >> 52) - 1075;  // size = m 2^e, -53 <= e <= 10
 
-  // p = m floor(2/pi 2^256): x 2/pi = p 2^(e-256).
+  // p = m floor(2/pi 2^256): x 2/pi = p 2^-point.
   Words product{};
   U128 carry = 0;
   for (int i = 0; i < 4; ++i) {
@@ -100,27 +124,31 @@ std::optional<QuarterTurns> ReduceByQuarterTurns(double x) {
     carry = term >> 64;
   }
   product[4] = static_cast<std::uint64_t>(carry);
+  const int point = 256 - e;  // 246 to 309
 
-  // Shifted so that bit 318 has the weight of a quarter turn: bits 319 and
-  // 318 count the quarter turns modulo 4, the bits below are the fraction.
-  Words turns = ShiftedLeft(product, 62 + e);
-  const std::uint64_t top = turns[4];
-  // The nearest whole number of quarter turns; the fraction in [-1/2, 1/2)
-  // as a signed number of 2^-318 units.
-  unsigned quadrant = static_cast<unsigned>((top >> 62) + ((top >> 61) & 1)) & 3;
-  turns[4] = static_cast<std::uint64_t>(static_cast<std::int64_t>(top << 2) >> 2);
-  const bool negative = (turns[4] >> 63) != 0;
-  if (negative) Negate(turns);
-  const int highest = HighestBit(turns);
-  if (highest < kSmallestRemainderBit) return std::nullopt;
+  // Two bits of quarter turns (modulo 4) and 126 bits of fraction: the
+  // nearest whole number of quarter turns, and f, negative from a half up.
+  const U128 window = BitsFrom(product, point - 126);
+  unsigned quadrant = static_cast<unsigned>((window >> 126) + ((window >> 125) & 1)) & 3;
+  U128 fraction = window << 2;  // f 2^128, two's complement
+  const bool negative = (fraction >> 127) != 0;
+  if (negative) fraction = -fraction;
+  Magnitude magnitude;
+  if (fraction >= U128{1} << 96) {
+    const int zeros = LeadingZeros(fraction);
+    magnitude = {fraction << zeros, -128 - zeros};
+  } else {
+    const std::optional<Magnitude> small = SmallFraction(product, point);
+    if (!small) return std::nullopt;
+    magnitude = *small;
+  }
 
-  // f's leading 128 bits times pi/2: the remainder is that 2^(highest-444).
-  const Words leading = ShiftedLeft(turns, 319 - highest);
-  const U128 f = (static_cast<U128>(leading[4]) << 64) | leading[3];
-  const U128 r = HighProduct(f, (static_cast<U128>(kHalfPiHigh) << 64) | kHalfPiLow);
-  long double remainder =
-      ::ldexpl(static_cast<long double>(static_cast<std::uint64_t>(r >> 64)), highest - 380) +
-      ::ldexpl(static_cast<long double>(static_cast<std::uint64_t>(r)), highest - 444);
+  // |r| = |f| pi/2 = bits kHalfPi 2^(exponent-127), taken to its leading 128
+  // bits; the sum rounds once, the scale (2^-162 to 2^-63) is exact.
+  const U128 r = HighProduct(magnitude.bits, kHalfPi);
+  const long double leading = static_cast<long double>(static_cast<std::uint64_t>(r >> 64));
+  const long double trailing = static_cast<long double>(static_cast<std::uint64_t>(r)) * 0x1p-64L;
+  long double remainder = (leading + trailing) * PowerOfTwo(magnitude.exponent + 65);
   if (negative) remainder = -remainder;
   if (x < 0) {
     remainder = -remainder;
