@@ -1,9 +1,10 @@
 #pragma once
 
-// The picture writing of velmaro-cli lives in a module of its own,
-// velmaro-picture, which the program opens only for --picture: a run without
-// a picture loads none of cairo's libraries. The module is built in the same
-// build as the program and hands it these functions.
+// The picture writing of velmaro-cli. On Linux it lives in a module of its
+// own, velmaro-picture, which the program opens only for --picture, so that
+// a run without a picture loads none of cairo's libraries; elsewhere it is
+// linked in. Either way picture_functions.cpp hands the program these
+// functions.
 
 #include <string>
 #include <string_view>
@@ -22,10 +23,9 @@ struct PictureFunctions {
                              const BoardDrawing& after, double centre_x, double centre_y);
 };
 
-/// The module's file name, and the name of the function in it that gives the
-/// functions.
-inline constexpr char kPictureModule[] = "velmaro-picture.so";
-inline constexpr char kPictureFunctionsEntry[] = "velmaro_picture_functions";
-using PictureFunctionsEntry = const PictureFunctions*();
+/// The functions: from the module, opened the first time (Linux), or linked
+/// in. Raises std::runtime_error, naming the module and why, when it cannot
+/// be opened.
+const PictureFunctions& LoadPictureFunctions();
 
 }  // namespace velmaro::cli

@@ -1,10 +1,9 @@
 #pragma once
 
 // --picture FILE of velmaro-cli. A build with the picture library (cairo and
-// libpng) has it (picture_option.cpp), written by the velmaro-picture module
-// that the program opens only for --picture; a build without them has no
-// such option (picture_option_none.cpp), so that --picture is wrong usage
-// there.
+// libpng) has it (picture_option.cpp), written through picture_module.h; a
+// build without them has no such option (picture_option_none.cpp), so that
+// --picture is wrong usage there.
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -42,7 +41,7 @@ class PictureWriter {
              const std::string& picture) const;
 
  private:
-  const PictureFunctions* functions_ = nullptr;
+  [[maybe_unused]] const PictureFunctions* functions_ = nullptr;  // none without the library
 };
 
 }  // namespace velmaro::cli

@@ -33,6 +33,13 @@ constexpr bool kPictures = true;
 #else
 constexpr bool kPictures = false;
 #endif
+// Whether the picture is drawn by a module that velmaro-cli opens for it
+// (Linux) rather than linked in.
+#ifdef VELMARO_PICTURE_MODULE
+constexpr bool kPictureModule = true;
+#else
+constexpr bool kPictureModule = false;
+#endif
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -394,7 +401,7 @@ TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
 // The picture's libraries are loaded only for a picture: glibc's loader
 // lists what the program loads at its start.
 TEST(VelmaroCli, StartsWithoutThePicturesLibraries) {
-  if (!kPictures) GTEST_SKIP() << "built without the picture library";
+  if (!kPictureModule) GTEST_SKIP() << "built without the picture module";
   const CliRun run = RunCli({"--version"}, "LD_TRACE_LOADED_OBJECTS=1");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
@@ -406,7 +413,7 @@ TEST(VelmaroCli, StartsWithoutThePicturesLibraries) {
 // A program without its picture module runs boards, and fails a picture
 // before it reads the board, naming the module and why it cannot be loaded.
 TEST(VelmaroCli, PictureWithoutItsModuleFailsClearly) {
-  if (!kPictures) GTEST_SKIP() << "built without the picture library";
+  if (!kPictureModule) GTEST_SKIP() << "built without the picture module";
   TempFolder folder;
   const std::string program = folder / "velmaro-cli";
   std::filesystem::copy_file(VELMARO_CLI, program);

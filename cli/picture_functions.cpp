@@ -1,8 +1,7 @@
-// The velmaro-picture module: the picture library behind the functions that
-// velmaro-cli looks up.
+// The picture library behind the functions that velmaro-cli asks for: in the
+// velmaro-picture module on Linux, linked into the program elsewhere.
 
 #include "picture_module.h"
-
 #include "turn_picture.h"
 
 namespace velmaro::cli {
@@ -22,7 +21,6 @@ constexpr PictureFunctions kFunctions{NamesPictureFormat, WriteTurnPicture};
 }  // namespace
 }  // namespace velmaro::cli
 
-extern "C" __attribute__((visibility("default"))) const velmaro::cli::PictureFunctions*
-velmaro_picture_functions() {
+extern "C" const velmaro::cli::PictureFunctions* velmaro_picture_functions() {
   return &velmaro::cli::kFunctions;
 }
