@@ -21,12 +21,11 @@ void AddPictureOption(CLI::App& app, std::string& picture);
 
 struct PictureFunctions;
 
-/// The picture writing, from its module.
+/// The picture writing, through picture_module.h.
 class PictureWriter {
  public:
-  /// Opens the module: beside the program (in the build), else where it is
-  /// installed. Raises std::runtime_error, naming the module and why, when
-  /// it cannot.
+  /// Gets the picture functions (on Linux, opens their module). Raises
+  /// std::runtime_error, naming the module and why, when it cannot.
   PictureWriter();
 
   /// Why `picture` cannot be the picture's name, or nothing when it can: its

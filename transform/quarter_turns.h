@@ -17,7 +17,8 @@ struct QuarterTurns {
 
 /// x reduced by the quarter turns in it, for a finite x with pi/4 < |x| <
 /// 2^63; nothing outside that range, and nothing when the remainder would
-/// be below 2^-100 (which no double below 2^63 comes near).
+/// be below 2^-100 of a quarter turn (no double comes nearer a multiple of
+/// pi/2 than about 2^-61: Muller's worst case, 6381956970095103 x 2^797).
 std::optional<QuarterTurns> ReduceByQuarterTurns(double x);
 
 struct LongSineCosine {
