@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Compares the speed of two commits on this machine: the whole-run benchmark
 # (rotate_run_bench, ns per point) and the pass-through of a board without
-# records (velmaro-cli -q, ns per byte), base and head taking turns for
-# several rounds. Prints each side's median and head/base. A tool for
-# developers to run before and after a change to the walk, not a test: no
-# figure fails it.
+# records (velmaro-cli -q, wall and CPU ns per byte), base and head taking
+# turns for several rounds. Prints each side's median and head/base. A tool
+# for developers to run before and after a change to the walk, not a test:
+# no figure fails it.
 #
 #   bench/compare.sh BASE [HEAD]   # commits; HEAD defaults to HEAD
 #   ROUNDS=7 SIZE_MB=50 bench/compare.sh main
@@ -69,9 +69,9 @@ python3 "$WORK/head/bench/generate_board.py" --no-records "$SIZE_MB" "$WORK/flat
 flat_bytes=$(stat -c %s "$WORK/flat.pcb")
 
 # One turn of a side: its benchmarks' ns per point, and the pass-through's
-# wall time per byte, as "SIDE NAME VALUE" lines.
+# wall and CPU time per byte, as "SIDE NAME VALUE" lines.
 turn() {
-  local side=$1 start end
+  local side=$1
   "$WORK/$side-build/bench/rotate_run_bench" --benchmark_format=json \
     --benchmark_out="$WORK/$side.json" --benchmark_out_format=json >/dev/null 2>&1
   python3 - "$WORK/$side.json" "$side" >>"$WORK/figures" <<'PY'
@@ -80,11 +80,16 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if "ns_per_point" in b:
         print(sys.argv[2], b["run_name"], b["ns_per_point"] * 1e9)
 PY
-  start=$(date +%s%N)
-  "$WORK/$side-build/cli/velmaro-cli" -q "$WORK/flat.pcb" "$WORK/$side-flat.out"
-  end=$(date +%s%N)
-  awk -v side="$side" -v ns=$((end - start)) -v bytes="$flat_bytes" \
-    'BEGIN { print side, "PassThrough_NoRecords_ns_per_byte", ns / bytes }' >>"$WORK/figures"
+  local TIMEFORMAT='%R %U %S' real user system
+  { time "$WORK/$side-build/cli/velmaro-cli" -q "$WORK/flat.pcb" "$WORK/$side-flat.out"; } \
+    2>"$WORK/$side.time"
+  read -r real user system <"$WORK/$side.time"
+  # Wall time waits for the disk (the output's fsync); CPU time does not.
+  awk -v side="$side" -v real="$real" -v user="$user" -v system="$system" \
+    -v bytes="$flat_bytes" 'BEGIN {
+    print side, "PassThrough_NoRecords_wall_ns_per_byte", real * 1e9 / bytes
+    print side, "PassThrough_NoRecords_cpu_ns_per_byte", (user + system) * 1e9 / bytes
+  }' >>"$WORK/figures"
 }
 
 : >"$WORK/figures"
