@@ -80,15 +80,15 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if "ns_per_point" in b:
         print(sys.argv[2], b["run_name"], b["ns_per_point"] * 1e9)
 PY
-  local TIMEFORMAT='%R %U %S' real user system
+  local TIMEFORMAT='%R %U %S' real user sys
   { time "$WORK/$side-build/cli/velmaro-cli" -q "$WORK/flat.pcb" "$WORK/$side-flat.out"; } \
     2>"$WORK/$side.time"
-  read -r real user system <"$WORK/$side.time"
+  read -r real user sys <"$WORK/$side.time"
   # Wall time waits for the disk (the output's fsync); CPU time does not.
-  awk -v side="$side" -v real="$real" -v user="$user" -v system="$system" \
+  awk -v side="$side" -v real="$real" -v user="$user" -v sys="$sys" \
     -v bytes="$flat_bytes" 'BEGIN {
     print side, "PassThrough_NoRecords_wall_ns_per_byte", real * 1e9 / bytes
-    print side, "PassThrough_NoRecords_cpu_ns_per_byte", (user + system) * 1e9 / bytes
+    print side, "PassThrough_NoRecords_cpu_ns_per_byte", (user + sys) * 1e9 / bytes
   }' >>"$WORK/figures"
 }
 
@@ -97,7 +97,9 @@ for ((round = 1; round <= ROUNDS; round++)); do
   echo "== round $round of $ROUNDS"
   # Each round the other side goes first, so that neither always meets a
   # warmer or a busier machine.
-  if ((round % 2)); then turn base && turn head; else turn head && turn base; fi
+  if ((round % 2)); then first=base second=head; else first=head second=base; fi
+  turn "$first"
+  turn "$second"
 done
 cmp "$WORK/base-flat.out" "$WORK/head-flat.out" ||
   echo "compare.sh: warning: base and head pass the board without records through differently" >&2
