@@ -2,6 +2,10 @@
 // against a second turning thread, with a log nobody reads and with a log
 // written out in blocks, as velmaro-cli writes it. Wall time counts, since
 // the second thread's work is the point.
+//
+// And the walk alone, held in memory: a quiet one-thread run over a board
+// dense in short records, where the walk's cost between two records shows
+// (a look far ahead for line stops on every record did cost 40 % more).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "memory_file_system.h"
 #include "point_transform.h"
 #include "rotate_run.h"
 
@@ -96,10 +101,46 @@ void BM_RotateRun_Log_OneThread(benchmark::State& state) {
 void BM_RotateRun_Log_TwoThreads(benchmark::State& state) {
   RunBoard<BlockLog>(state, true);
 }
+/// A board of short records, one every one or two lines: vias (one point)
+/// and tracks (two), spread over the board's area.
+std::string DenseBoard() {
+  std::string board = "PCB FILE 4\r\n";
+  for (int i = 0; i < 60000; ++i) {
+    const int x = 100 + (i * 37) % 31000;
+    const int y = 100 + (i * 53) % 31000;
+    board += "FV\r\n" + std::to_string(x) + " " + std::to_string(y) + " 50 28\r\n";
+    board += "FT\r\n" + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(x + 250) + " " + std::to_string(y) + " 12 1\r\n";
+  }
+  return board + "ENDPCB\r\n";
+}
+
+void BM_RotateRun_DenseRecords_Quiet_OneThread_InMemory(benchmark::State& state) {
+  velmaro::fuzz::MemoryFileSystem fs;
+  fs.files["dense.pcb"] = DenseBoard();
+  velmaro::ParameterTexts parameters;
+  QuietLog log;
+  const velmaro::PointEnvironment environment{parameters, log, '.'};
+  velmaro::RunSettings settings;
+  settings.second_thread = false;
+  std::uint64_t points = 0;
+  for (auto _ : state) {
+    velmaro::RunReport report;
+    velmaro::RotateRun(fs, "dense.pcb", "turned.pcb", environment, settings, &report);
+    points += report.points;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(points));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs.files["dense.pcb"].size()));
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_RotateRun_Quiet_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RotateRun_Quiet_TwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RotateRun_Log_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RotateRun_Log_TwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotateRun_DenseRecords_Quiet_OneThread_InMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,15 +131,21 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
+  velmaro::cli::StreamLog log(files.output == "-" ? stderr : stdout, quiet);
+  // The picture's module is opened only when a picture is asked for.
+  std::optional<velmaro::cli::PictureWriter> picture_writer;
   if (!picture.empty()) {
-    if (const std::string problem =
-            velmaro::cli::PictureNameProblem(picture, files.input, files.output);
+    try {
+      picture_writer.emplace();
+    } catch (const std::exception& failure) {
+      return Failure(log, "", failure.what());
+    }
+    if (const std::string problem = picture_writer->NameProblem(picture, files.input, files.output);
         !problem.empty()) {
       return UsageError(problem);
     }
   }
 
-  velmaro::cli::StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
   velmaro::RunReport report;
   // The picture sees the bytes the run reads and writes; without one the run
@@ -152,7 +159,7 @@ int main(int argc, char** argv) {
   settings.second_thread = true;
   try {
     velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
-    if (!picture.empty()) velmaro::cli::WriteTurnPicture(system, capture, parameters, picture);
+    if (picture_writer) picture_writer->Write(system, capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
     return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
                    failure.reason());

@@ -5,7 +5,7 @@
 
 #include "board_drawing.h"
 #include "numbers.h"
-#include "turn_picture.h"
+#include "picture_module.h"
 
 namespace velmaro::cli {
 
@@ -17,9 +17,11 @@ void AddPictureOption(CLI::App& app, std::string& picture) {
                  ".pdf");
 }
 
-std::string PictureNameProblem(const std::string& picture, const std::string& input,
-                               const std::string& output) {
-  if (!PictureFormatOf(picture)) {
+PictureWriter::PictureWriter() : functions_(&LoadPictureFunctions()) {}
+
+std::string PictureWriter::NameProblem(const std::string& picture, const std::string& input,
+                                       const std::string& output) const {
+  if (!functions_->names_picture_format(picture)) {
     return "--picture: " + picture + ": the name must end in .svg, .png or .pdf";
   }
   for (const std::string& board : {input, output}) {
@@ -31,13 +33,13 @@ std::string PictureNameProblem(const std::string& picture, const std::string& in
   return {};
 }
 
-void WriteTurnPicture(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
-                      const std::string& picture) {
+void PictureWriter::Write(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
+                          const std::string& picture) const {
   const BoardDrawing before = capture.before().Finish();
   const BoardDrawing after = capture.after().Finish();
-  const TurnPicture turn{&before, &after, static_cast<double>(IntegerReading(parameters.center_x)),
-                         static_cast<double>(IntegerReading(parameters.center_y))};
-  WritePicture(fs, picture, turn);
+  functions_->write_turn_picture(fs, picture, before, after,
+                                 static_cast<double>(IntegerReading(parameters.center_x)),
+                                 static_cast<double>(IntegerReading(parameters.center_y)));
 }
 
 }  // namespace velmaro::cli

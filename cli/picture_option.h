@@ -1,8 +1,9 @@
 #pragma once
 
 // --picture FILE of velmaro-cli. A build with the picture library (cairo and
-// libpng) has it (picture_option.cpp); a build without them has no such
-// option (picture_option_none.cpp), so that --picture is wrong usage there.
+// libpng) has it (picture_option.cpp), written through picture_module.h; a
+// build without them has no such option (picture_option_none.cpp), so that
+// --picture is wrong usage there.
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -18,15 +19,28 @@ extern const char kPictureUsage[];
 /// Adds --picture to `app`, storing the file name in `picture`.
 void AddPictureOption(CLI::App& app, std::string& picture);
 
-/// Why `picture` cannot be the picture's name, or nothing when it can: its
-/// extension names the format, and it must not replace `input` or `output`
-/// ("-" is a standard stream).
-std::string PictureNameProblem(const std::string& picture, const std::string& input,
-                               const std::string& output);
+struct PictureFunctions;
 
-/// Writes the picture of the run that `capture` watched, turned about the
-/// centre that the texts give, through `fs`.
-void WriteTurnPicture(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
-                      const std::string& picture);
+/// The picture writing, through picture_module.h.
+class PictureWriter {
+ public:
+  /// Gets the picture functions (on Linux, opens their module). Raises
+  /// std::runtime_error, naming the module and why, when it cannot.
+  PictureWriter();
+
+  /// Why `picture` cannot be the picture's name, or nothing when it can: its
+  /// extension names the format, and it must not replace `input` or `output`
+  /// ("-" is a standard stream).
+  std::string NameProblem(const std::string& picture, const std::string& input,
+                          const std::string& output) const;
+
+  /// Writes the picture of the run that `capture` watched, turned about the
+  /// centre that the texts give, through `fs`.
+  void Write(FileSystem& fs, BoardCapture& capture, const ParameterTexts& parameters,
+             const std::string& picture) const;
+
+ private:
+  [[maybe_unused]] const PictureFunctions* functions_ = nullptr;  // none without the library
+};
 
 }  // namespace velmaro::cli

@@ -1,5 +1,5 @@
 // A build without the picture library: no --picture, so the name stays empty
-// and the two functions are never called.
+// and no picture writer is ever made.
 
 #include "picture_option.h"
 
@@ -9,10 +9,14 @@ const char kPictureUsage[] = "";
 
 void AddPictureOption(CLI::App&, std::string&) {}
 
-std::string PictureNameProblem(const std::string&, const std::string&, const std::string&) {
+PictureWriter::PictureWriter() {}
+
+std::string PictureWriter::NameProblem(const std::string&, const std::string&,
+                                       const std::string&) const {
   return {};
 }
 
-void WriteTurnPicture(FileSystem&, BoardCapture&, const ParameterTexts&, const std::string&) {}
+void PictureWriter::Write(FileSystem&, BoardCapture&, const ParameterTexts&,
+                          const std::string&) const {}
 
 }  // namespace velmaro::cli

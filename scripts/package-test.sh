@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package in the build folder, installs it on this machine
-# with apt-get, runs the installed velmaro-cli once on the sample board, finds
-# its man page, and removes the package again, also when a step fails.
+# with apt-get, runs the installed velmaro-cli on the sample board, once with
+# a picture through its module, finds its man page, and removes the package
+# again, also when a step fails.
 #
 #   scripts/package-test.sh [BUILD_DIR]   # default build/, already built
 set -euo pipefail
@@ -56,4 +57,16 @@ sample=$root/examples/sample.pcb
 [ -s "$work/installed.log" ] || { echo "package-test.sh: the installed velmaro-cli logged nothing" >&2; exit 1; }
 cmp "$work/installed.pcb" "$work/built.pcb"
 cmp "$work/installed.log" "$work/built.log"
-echo "package-test.sh: installed, ran velmaro-cli, found its man page; removing"
+
+# --picture works through the packaged module, and only it loads cairo.
+dpkg -L velmaro | grep -q '/velmaro/velmaro-picture\.so$' ||
+  { echo "package-test.sh: the package lacks the picture module" >&2; exit 1; }
+/usr/bin/velmaro-cli -q --picture "$work/turn.png" "$sample" "$work/pictured.pcb"
+[ "$(head -c 4 "$work/turn.png" | tail -c 3)" = PNG ] ||
+  { echo "package-test.sh: the installed velmaro-cli wrote no PNG picture" >&2; exit 1; }
+cmp "$work/pictured.pcb" "$work/built.pcb"
+if ldd /usr/bin/velmaro-cli | grep -q libcairo; then
+  echo "package-test.sh: the installed velmaro-cli links cairo" >&2
+  exit 1
+fi
+echo "package-test.sh: installed, ran velmaro-cli with and without a picture, found its man page; removing"

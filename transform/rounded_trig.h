@@ -10,8 +10,8 @@ namespace velmaro {
 enum class TrigFunction { kSine, kCosine, kArctangent };
 
 /// sin(x) and cos(x) from the platform library, each known to lie within
-/// 1 ulp of the exact value at 64 bits; nothing where no such routine
-/// exists. Each platform has its own file.
+/// 2^-62 of the exact value's size (2 ulps at most at 64 bits); nothing
+/// where no such routine exists. Each platform has its own file.
 struct SineCosine {
   Extended sine;
   Extended cosine;
@@ -32,11 +32,12 @@ template <typename Use>
 double UseCorrectlyRounded(TrigFunction f, double x, std::optional<Extended> library, Use use) {
   if (library) {
     if (*library == 0.0) return use(*library);  // sin(+-0) and atan(+-0) alone, exactly
-    // The library's value is within 1 ulp of the exact one, and the correctly
-    // rounded value within half an ulp of that: within 1.5 ulps of the
-    // library's. |value| x 2^-61 is 4 to 8 ulps: when `use` gives the same at
-    // that distance below and above, it gives it for every value between,
-    // the correctly rounded one included.
+    // With u = 2^-63 and y the exact value: the library's value L is within
+    // 2u|y| of y, and the correctly rounded one within u/2 |y| (half an ulp)
+    // of y, so within 2.5u|y| <= 2.6u|L| of L. The window is 4u|L|, and
+    // L -+ window each round by at most u/2 |L| towards L: the two ends stay
+    // 3.5u|L| or more away from L. When `use` gives the same at both ends, it
+    // gives it for every value between, the correctly rounded one included.
     const Extended window = Abs(*library) * 0x1p-61;
     const double low = use(*library - window);
     if (low == use(*library + window)) return low;

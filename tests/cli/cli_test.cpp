@@ -33,6 +33,13 @@ constexpr bool kPictures = true;
 #else
 constexpr bool kPictures = false;
 #endif
+// Whether the picture is drawn by a module that velmaro-cli opens for it
+// (Linux) rather than linked in.
+#ifdef VELMARO_PICTURE_MODULE
+constexpr bool kPictureModule = true;
+#else
+constexpr bool kPictureModule = false;
+#endif
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -46,13 +53,18 @@ struct CliRun {
   std::string err;
 };
 
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& environment = "") {
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& environment = "") {
   TempFolder streams;
-  std::string command = environment + " " + Quoted(VELMARO_CLI);
+  std::string command = environment + " " + Quoted(program);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   command += " >" + Quoted(streams / "out") + " 2>" + Quoted(streams / "err") + " </dev/null";
   const int status = std::system(command.c_str());
   return {WEXITSTATUS(status), ReadFile(streams / "out"), ReadFile(streams / "err")};
+}
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& environment = "") {
+  return RunProgram(VELMARO_CLI, arguments, environment);
 }
 
 std::vector<std::string> SplitLf(const std::string& text) {
@@ -389,6 +401,39 @@ TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(ReadFile(folder / "turn.png"), "earlier picture");
   EXPECT_EQ(folder.Entries().size(), 2u);
+}
+
+// The picture's libraries are loaded only for a picture: glibc's loader
+// lists what the program loads at its start.
+TEST(VelmaroCli, StartsWithoutThePicturesLibraries) {
+  if (!kPictureModule) GTEST_SKIP() << "built without the picture module";
+  const CliRun run = RunCli({"--version"}, "LD_TRACE_LOADED_OBJECTS=1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
+  for (const char* library : {"libcairo", "libpng", "libfontconfig", "libX11"}) {
+    EXPECT_EQ(run.out.find(library), std::string::npos) << library;
+  }
+}
+
+// A program without its picture module runs boards, and fails a picture
+// before it reads the board, naming the module and why it cannot be loaded.
+TEST(VelmaroCli, PictureWithoutItsModuleFailsClearly) {
+  if (!kPictureModule) GTEST_SKIP() << "built without the picture module";
+  TempFolder folder;
+  const std::string program = folder / "velmaro-cli";
+  std::filesystem::copy_file(VELMARO_CLI, program);
+  WriteFile(folder / "in.pcb", "FP\r\n3000 3000\r\n");
+  const CliRun plain = RunProgram(program, {"-q", folder / "in.pcb", folder / "plain.pcb"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const CliRun pictured = RunProgram(
+      program, {"--picture", folder / "turn.svg", folder / "in.pcb", folder / "out.pcb"});
+  EXPECT_EQ(pictured.exit_code, 1);
+  EXPECT_TRUE(pictured.err.starts_with(
+      "velmaro-cli: --picture needs the picture module velmaro-picture.so: "))
+      << pictured.err;
+  EXPECT_NE(pictured.err.find("No such file"), std::string::npos) << pictured.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "turn.svg"));
 }
 
 TEST(VelmaroCli, WithoutThePictureLibraryPictureIsWrongUsage) {

@@ -1,0 +1,26 @@
+// The picture library behind the functions that velmaro-cli asks for: in the
+// velmaro-picture module on Linux, linked into the program elsewhere.
+
+#include "picture_module.h"
+#include "turn_picture.h"
+
+namespace velmaro::cli {
+namespace {
+
+bool NamesPictureFormat(std::string_view file_name) {
+  return PictureFormatOf(file_name).has_value();
+}
+
+void WriteTurnPicture(FileSystem& fs, const std::string& path, const BoardDrawing& before,
+                      const BoardDrawing& after, double centre_x, double centre_y) {
+  WritePicture(fs, path, TurnPicture{&before, &after, centre_x, centre_y});
+}
+
+constexpr PictureFunctions kFunctions{NamesPictureFormat, WriteTurnPicture};
+
+}  // namespace
+}  // namespace velmaro::cli
+
+extern "C" const velmaro::cli::PictureFunctions* velmaro_picture_functions() {
+  return &velmaro::cli::kFunctions;
+}
