@@ -82,6 +82,9 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
 
 int FileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
 #ifdef O_TMPFILE
+  // Without /proc an unnamed file could get no name (see Link): the named
+  // temporary serves instead.
+  if (::access("/proc/self/fd", X_OK) != 0) return -kNotSupported;
   int fd;
   do fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
