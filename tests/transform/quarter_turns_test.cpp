@@ -98,8 +98,9 @@ class QuarterTurnsOf : public testing::TestWithParam<AngleFamily> {};
 TEST_P(QuarterTurnsOf, TheRemainderIsWithinItsBoundOfTheExactOne) {
   std::mt19937_64 random(7);
   ExactReduction exact;
-  const double bound =
-      std::ldexp(1 + std::ldexp(1.0, -28), -std::numeric_limits<long double>::digits);
+  // The bound the library files build on, on every machine: the sum into a
+  // long double rounds to 64 bits on x86-64 and far finer on aarch64.
+  const double bound = std::ldexp(1 + std::ldexp(1.0, -28), -64);
   for (int i = 0; i < 50000; ++i) {
     const double x = GetParam().next(random);
     const std::optional<QuarterTurns> reduced = ReduceByQuarterTurns(x);
