@@ -23,9 +23,11 @@ built=$SECONDS
 # that start velmaro-cli themselves by fork and exec of its path, which
 # cannot start an arm64 program here (no binfmt handler): the preloaded
 # fault shim, whose LD_PRELOAD would reach qemu rather than the program
-# anyway, the real faults through velmaro-cli and the concurrent processes.
+# anyway, the real faults through velmaro-cli, the concurrent processes, and
+# velmaro-cli stopped by signals and killed at random.
 excluded='RotateRunFault\.ThroughVelmaroCli/|RealFaultThroughCli\.'
 excluded+='|ConcurrentRuns\.(SameOutputEndsAsOneWholeBoard|InputReplacedMeanwhileIsReadWhole)$'
+excluded+='|StopSignal\.|KilledAtRandom\.'
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" -E "$excluded")
 tested=$SECONDS
 
