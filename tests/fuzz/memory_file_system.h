@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "system_errors.h"
 
 namespace velmaro::fuzz {
 
@@ -36,7 +37,7 @@ class MemoryFileSystem : public FileSystem {
 
   // No unnamed files here, as on a file system without them: the output
   // goes the way of a temporary name.
-  int OpenUnnamed(const std::string&, FileHandle&) override { return -EOPNOTSUPP; }
+  int OpenUnnamed(const std::string&, FileHandle&) override { return -kNotSupported; }
 
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
     auto handle = open_.find(file);
@@ -89,7 +90,7 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
 
-  int Link(FileHandle, const std::string&) override { return -EOPNOTSUPP; }
+  int Link(FileHandle, const std::string&) override { return -kNotSupported; }
   int SyncFolder(const std::string&) override { return 0; }
 
   int Unlink(const std::string& path) override { return files.erase(path) == 1 ? 0 : -ENOENT; }
