@@ -1,6 +1,15 @@
 #include "run_warnings.h"
 
 namespace velmaro {
+namespace {
+
+/// Where the lines a warning counts are: "(line 12)" for one, "(the first at
+/// line 12)" for more.
+std::string WhereFirst(std::uint64_t count, std::uint64_t first) {
+  return (count == 1 ? "(line " : "(the first at line ") + std::to_string(first) + ")";
+}
+
+}  // namespace
 
 std::vector<std::string> RunWarnings(const RunReport& report, const std::string& input) {
   std::vector<std::string> warnings;
@@ -19,23 +28,21 @@ std::vector<std::string> RunWarnings(const RunReport& report, const std::string&
   }
   if (report.unread_records > 0) {
     const bool one = report.unread_records == 1;
-    const std::string line = std::to_string(report.first_unread_record);
     warnings.push_back(input + ": " + std::to_string(report.unread_records) +
                        (one ? " line begins" : " lines begin") +
                        " with a record keyword but could not be read as " +
-                       (one ? "a record (line " + line + "); it was"
-                            : "records (the first at line " + line + "); they were") +
-                       " copied unchanged");
+                       (one ? "a record " : "records ") +
+                       WhereFirst(report.unread_records, report.first_unread_record) +
+                       (one ? "; it was" : "; they were") + " copied unchanged");
   }
   if (report.lines_without_points > 0) {
-    const bool one = report.lines_without_points == 1;
-    const std::string line = std::to_string(report.first_line_without_points);
-    warnings.push_back(input + ": " + std::to_string(report.lines_without_points) +
-                       (one ? " record line does" : " record lines do") +
-                       " not hold the record's points as whole numbers " +
-                       (one ? "(line " + line + ")" : "(the first at line " + line + ")") +
-                       "; a name or text that reads as a keyword may have started a record "
-                       "there");
+    warnings.push_back(
+        input + ": " + std::to_string(report.lines_without_points) +
+        (report.lines_without_points == 1 ? " record line does" : " record lines do") +
+        " not hold the record's points as whole numbers " +
+        WhereFirst(report.lines_without_points, report.first_line_without_points) +
+        "; a name or text that reads as a keyword may have started a record "
+        "there");
   }
   return warnings;
 }
