@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "harness.h"
@@ -25,12 +27,27 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kEarlier = "the earlier board\r\nFT\r\n1 2 3 4\r\n";
 
+std::string AsanOptions(std::string_view more) {
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":" + std::string(more);
+}
+
 /// The shim refuses unnamed files: the output is made under a temporary name.
 std::vector<std::string> WithoutUnnamedFiles() {
-  const char* asan_options = std::getenv("ASAN_OPTIONS");
   return {"LD_PRELOAD=" VELMARO_FAULT_SHIM, "VELMARO_NO_UNNAMED=1",
-          "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") +
-              ":verify_asan_link_order=0"};
+          AsanOptions("verify_asan_link_order=0")};
+}
+
+/// A run killed at a random moment may be killed while the leak checker of a
+/// sanitizer build stops its threads at exit; the checker then reports that
+/// interruption as its own failure. Such runs are checked for leaks by the
+/// ordinary runs of the same program elsewhere.
+std::vector<std::string> ForRandomKill(bool named) {
+  if (named) {
+    return {"LD_PRELOAD=" VELMARO_FAULT_SHIM, "VELMARO_NO_UNNAMED=1",
+            AsanOptions("verify_asan_link_order=0:detect_leaks=0")};
+  }
+  return {AsanOptions("detect_leaks=0")};
 }
 
 bool UnnamedFilesWork(const std::string& folder) {
@@ -126,8 +143,8 @@ TEST_P(KilledAtRandom, LeavesTheEarlierOrTheNewOutputWhole) {
     const bool named = !unnamed || (signal == SIGTERM && kill % 2 == 1);
     SCOPED_TRACE("kill " + std::to_string(kill) + (named ? ", temporary name" : ", unnamed"));
     WriteFile(output, kEarlier);
-    const pid_t pid = StartCli({"-q", *folder_ / "board.pcb", output}, capture,
-                               named ? WithoutUnnamedFiles() : std::vector<std::string>{});
+    const pid_t pid =
+        StartCli({"-q", *folder_ / "board.pcb", output}, capture, ForRandomKill(named));
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(pid, signal);
     const CliResult result = WaitCli(pid, capture);
