@@ -8,7 +8,7 @@
 
 #include "log_hand_over.h"
 #include "memo.h"
-#include "rotate_run.h"
+#include "run/rotate_run.h"
 
 /// A run on a thread of its own while the window's thread goes on handling
 /// events: the window repaints and takes input meanwhile. The log reaches

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "cairo_check.h"
 #include "forms.h"
-#include "layer_colours.h"
+#include "picture/cairo_check.h"
+#include "picture/layer_colours.h"
 
 namespace {
 

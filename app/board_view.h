@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "board_drawing.h"
-#include "turn_picture.h"
+#include "board/board_drawing.h"
+#include "picture/turn_picture.h"
 
 /// The boards of a rotate run as the board view shows them.
 struct RunBoards {

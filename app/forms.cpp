@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "failure_message.h"
+#include "files/failure_message.h"
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = text.toLatin1();

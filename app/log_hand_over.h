@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "point_transform.h"
+#include "run/point_transform.h"
 
 /// Log lines that travel together from a run's thread to the window's.
 struct LogBatch {

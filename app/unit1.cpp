@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <array>
 
-#include "board_capture.h"
-#include "board_drawing.h"
-#include "file_system.h"
-#include "in_out_error.h"
-#include "numbers.h"
-#include "point_transform.h"
-#include "rotate_run.h"
+#include "arithmetic/numbers.h"
+#include "board/board_capture.h"
+#include "board/board_drawing.h"
+#include "files/file_system.h"
+#include "files/in_out_error.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "run/run_warnings.h"
 #include "run_cancelled.h"
-#include "run_warnings.h"
 
 TForm1* Form1 = nullptr;
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "background_run.h"
+#include "board/tokens.h"
 #include "board_view.h"
-#include "file_system.h"
+#include "files/file_system.h"
+#include "files/text_file.h"
 #include "forms.h"
-#include "rotate_run.h"
-#include "text_file.h"
-#include "tokens.h"
+#include "run/rotate_run.h"
 
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
 /// with "Clear", the two file dialogs of the rotate run, the progress of a

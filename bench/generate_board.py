@@ -26,7 +26,7 @@ KEYWORDS = {
 COLUMNS = 40
 STEP = 20000
 
-DEFAULT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "boards",
+DEFAULT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "boards",
                               "kicad_DEMO.PCB")
 
 

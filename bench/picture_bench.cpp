@@ -23,11 +23,12 @@
 #include <string>
 #include <string_view>
 
-#include "board_drawing.h"
-#include "file_system.h"
-#include "point_transform.h"
-#include "rotate_run.h"
-#include "turn_picture.h"
+#include "board/board_drawing.h"
+#include "files/file_system.h"
+#include "picture/turn_picture.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "support/test_boards.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr int kStep = 20000;
 
 std::string SourceBoard() {
   if (const char* path = std::getenv("VELMARO_BENCH_BOARD")) return path;
-  return VELMARO_BENCH_BOARD;
+  return velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
 }
 
 /// The real file system without making files durable: the benchmarks time

@@ -19,11 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "file_system.h"
-#include "numbers.h"
-#include "point_transform.h"
-#include "rotate_run.h"
-#include "tokens.h"
+#include "arithmetic/numbers.h"
+#include "board/records.h"
+#include "board/tokens.h"
+#include "files/file_system.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "support/test_boards.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ struct PointText {
 
 std::string BoardPath() {
   if (const char* path = std::getenv("VELMARO_BENCH_BOARD")) return path;
-  return VELMARO_BENCH_BOARD;
+  return velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
 }
 
 std::vector<std::string> BoardLines() {

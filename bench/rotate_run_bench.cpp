@@ -18,10 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
-#include "memory_file_system.h"
-#include "point_transform.h"
-#include "rotate_run.h"
+#include "files/file_system.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "support/memory_file_system.h"
+#include "support/test_boards.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ class BlockLog : public velmaro::LogSink {
 /// The demo board, its body repeated: written once per process.
 const std::string& LargeBoard() {
   static const std::string path = [] {
-    std::ifstream source(VELMARO_BENCH_BOARD, std::ios::binary);
-    if (!source) throw std::runtime_error("cannot read " + std::string(VELMARO_BENCH_BOARD));
+    const std::string demo = velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
+    std::ifstream source(demo, std::ios::binary);
+    if (!source) throw std::runtime_error("cannot read " + demo);
     const std::string board{std::istreambuf_iterator<char>(source), {}};
     const std::string name =
         (std::filesystem::temp_directory_path() / "velmaro-rotate-run-bench.pcb").string();

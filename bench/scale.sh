@@ -33,7 +33,7 @@ status=0
 # 1. The board: the demo board doubled up to 64 MB, that 16 times; and the
 # first 10 MB of it, cut after a whole line.
 board="$work/board.pcb"
-cp "$root/tests/hardening/boards/kicad_DEMO.PCB" "$work/chunk"
+cp "$root/tests/boards/kicad_DEMO.PCB" "$work/chunk"
 while [ "$(stat -c %s "$work/chunk")" -lt $((64 * 1024 * 1024)) ]; do
   cat "$work/chunk" "$work/chunk" >"$work/chunk2" && mv "$work/chunk2" "$work/chunk"
 done

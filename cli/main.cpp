@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "board_capture.h"
-#include "failure_message.h"
-#include "in_out_error.h"
+#include "board/board_capture.h"
+#include "files/failure_message.h"
+#include "files/in_out_error.h"
 #include "picture_option.h"
 #include "platform.h"
-#include "point_transform.h"
-#include "rotate_run.h"
-#include "run_warnings.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "run/run_warnings.h"
 #include "stream_log.h"
 
 namespace {

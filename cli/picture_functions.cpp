@@ -1,8 +1,8 @@
 // The picture library behind the functions that velmaro-cli asks for: in the
 // velmaro-picture module on Linux, linked into the program elsewhere.
 
+#include "picture/turn_picture.h"
 #include "picture_module.h"
-#include "turn_picture.h"
 
 namespace velmaro::cli {
 namespace {

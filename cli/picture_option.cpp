@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "board_drawing.h"
-#include "numbers.h"
+#include "arithmetic/numbers.h"
+#include "board/board_drawing.h"
 #include "picture_module.h"
 
 namespace velmaro::cli {

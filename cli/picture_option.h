@@ -8,8 +8,8 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "board_capture.h"
-#include "point_transform.h"
+#include "board/board_capture.h"
+#include "run/point_transform.h"
 
 namespace velmaro::cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
+#include "files/file_system.h"
 
 // What velmaro-cli needs of the operating system beyond the text files.
 namespace velmaro::cli {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "files/system_errors.h"
 #include "platform.h"
-#include "system_errors.h"
 
 namespace velmaro::cli {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/system_errors.h"
 #include "platform.h"
-#include "system_errors.h"
 
 namespace velmaro::cli {
 

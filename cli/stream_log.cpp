@@ -1,6 +1,6 @@
 #include "stream_log.h"
 
-#include "in_out_error.h"
+#include "files/in_out_error.h"
 #include "platform.h"
 
 namespace velmaro::cli {

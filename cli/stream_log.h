@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "point_transform.h"
+#include "run/point_transform.h"
 
 namespace velmaro::cli {
 

@@ -1,4 +1,4 @@
-#include "board_painter.h"
+#include "picture/board_painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "layer_colours.h"
+#include "picture/layer_colours.h"
 
 namespace velmaro {
 namespace {

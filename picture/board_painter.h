@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "board_drawing.h"
+#include "board/board_drawing.h"
 
 namespace velmaro {
 

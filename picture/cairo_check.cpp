@@ -1,4 +1,4 @@
-#include "cairo_check.h"
+#include "picture/cairo_check.h"
 
 #include <new>
 #include <stdexcept>

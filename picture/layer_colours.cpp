@@ -1,4 +1,4 @@
-#include "layer_colours.h"
+#include "picture/layer_colours.h"
 
 namespace velmaro {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "board_drawing.h"
+#include "board/board_drawing.h"
 
 namespace velmaro {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "turn_picture.h"
+#include "picture/turn_picture.h"
 
 namespace velmaro {
 

@@ -1,4 +1,4 @@
-#include "png_encoder.h"
+#include "picture/png_encoder.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "svg_groups.h"
+#include "picture/svg_groups.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "turn_picture.h"
+#include "picture/turn_picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <numbers>
 #include <string>
 
-#include "board_painter.h"
-#include "cairo_check.h"
-#include "layer_colours.h"
-#include "picture_parts.h"
+#include "picture/board_painter.h"
+#include "picture/cairo_check.h"
+#include "picture/layer_colours.h"
+#include "picture/picture_parts.h"
 
 namespace velmaro {
 namespace {

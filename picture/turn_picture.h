@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "board_drawing.h"
-#include "file_system.h"
+#include "board/board_drawing.h"
+#include "files/file_system.h"
 
 namespace velmaro {
 

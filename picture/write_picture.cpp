@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "cairo_check.h"
-#include "picture_parts.h"
-#include "png_encoder.h"
-#include "svg_groups.h"
-#include "text_file.h"
-#include "turn_picture.h"
+#include "files/text_file.h"
+#include "picture/cairo_check.h"
+#include "picture/picture_parts.h"
+#include "picture/png_encoder.h"
+#include "picture/svg_groups.h"
+#include "picture/turn_picture.h"
 
 namespace velmaro {
 namespace {

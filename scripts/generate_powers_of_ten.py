@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes transform/powers_of_ten_table.inc: 10^k rounded to nearest (ties
+"""Writes arithmetic/powers_of_ten_table.inc: 10^k rounded to nearest (ties
 to even) in the 80-bit extended format, for every k whose power is neither
 0 nor infinite there, as significand x 2^exponent pairs. Python's integers
 are exact, so the rounding is exact; tests check every entry against MPFR.
 
-    scripts/generate_powers_of_ten.py > transform/powers_of_ten_table.inc
+    scripts/generate_powers_of_ten.py > arithmetic/powers_of_ten_table.inc
 """
 from fractions import Fraction
 

@@ -33,7 +33,7 @@ built=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
-for program in "$build"/tests/transform/*_tests.exe; do
+for program in "$build"/tests/{arithmetic,files,board,run}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
   wine "$program" --gtest_brief=1
 done

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "modal_script.h"
-#include "rotate_run.h"
+#include "run/rotate_run.h"
 #include "test_files.h"
 #include "unit1.h"
 

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <memory>
 
-#include "board_drawing.h"
-#include "layer_colours.h"
+#include "board/board_drawing.h"
 #include "modal_script.h"
+#include "picture/layer_colours.h"
+#include "picture/turn_picture.h"
 #include "test_files.h"
-#include "turn_picture.h"
 #include "unit1.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "number_text_comparison.h"
+#include "support/number_text_comparison.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "numbers.h"
-#include "point_transform.h"
+#include "arithmetic/numbers.h"
+#include "run/point_transform.h"
 
 namespace {
 

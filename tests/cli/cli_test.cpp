@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "fields.h"
-#include "point_transform.h"
-#include "rotate_run.h"
-#include "temp_folder.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "support/fields.h"
+#include "support/temp_folder.h"
+#include "support/test_boards.h"
 
 namespace velmaro {
 namespace {
@@ -345,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
 TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
   if (!kPictures) GTEST_SKIP() << "built without the picture library";
   TempFolder folder;
-  const std::string board = std::string(VELMARO_BOARDS) + "/kicad_DEMO.PCB";
+  const std::string board = testing_support::TestBoardPath("kicad_DEMO.PCB");
   for (const char* mode : {"--angle=30", "--whole-board"}) {
     SCOPED_TRACE(mode);
     const CliRun plain = RunCli({mode, board, folder / "plain.pcb"});
@@ -638,7 +639,7 @@ class RealBoardTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealBoardTest, ChangesOnlyTheCoordinatesOfRecords) {
   TempFolder folder;
-  const std::string board = std::string(VELMARO_BOARDS) + "/" + GetParam();
+  const std::string board = testing_support::TestBoardPath(GetParam());
   const CliRun run = RunCli({board, folder / "out.pcb"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> in = SplitBoardLines(ReadFile(board));

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "board_drawing.h"
-#include "memory_file_system.h"
+#include "board/board_drawing.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

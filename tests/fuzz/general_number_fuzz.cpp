@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "numbers.h"
+#include "arithmetic/numbers.h"
 
 namespace {
 

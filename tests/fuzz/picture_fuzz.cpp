@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "board_drawing.h"
-#include "turn_picture.h"
+#include "board/board_drawing.h"
+#include "picture/turn_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::int64_t centre[2] = {0, 0};

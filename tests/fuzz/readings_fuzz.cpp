@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "numbers.h"
+#include "arithmetic/numbers.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_file_system.h"
-#include "point_transform.h"
-#include "rotate_run.h"
-#include "tokens.h"
+#include "board/tokens.h"
+#include "run/point_transform.h"
+#include "run/rotate_run.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

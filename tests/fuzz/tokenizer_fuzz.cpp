@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_file_system.h"
-#include "text_file.h"
-#include "tokens.h"
+#include "board/tokens.h"
+#include "files/text_file.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "failure_message.h"
+#include "files/failure_message.h"
 #include "harness.h"
-#include "rotate_run.h"
+#include "run/rotate_run.h"
 
 namespace velmaro::hardening {
 namespace {

@@ -33,9 +33,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "files/system_errors.h"
 #include "harness.h"
-#include "rotate_run.h"
-#include "system_errors.h"
+#include "run/rotate_run.h"
 
 namespace velmaro::hardening {
 namespace {

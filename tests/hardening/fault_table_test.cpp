@@ -24,13 +24,13 @@
 #include <optional>
 #include <string>
 
-#include "failure_message.h"
-#include "file_system.h"
+#include "files/failure_message.h"
+#include "files/file_system.h"
+#include "files/in_out_error.h"
+#include "files/system_errors.h"
+#include "files/text_file.h"
 #include "harness.h"
-#include "in_out_error.h"
-#include "rotate_run.h"
-#include "system_errors.h"
-#include "text_file.h"
+#include "run/rotate_run.h"
 
 namespace velmaro::hardening {
 namespace {

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/test_boards.h"
+
 namespace velmaro::hardening {
 
 namespace fs = std::filesystem;
@@ -65,7 +67,7 @@ bool Exists(const std::string& path) {
 }
 
 std::string Board(std::string_view name, int times) {
-  const std::string one = ReadFile(std::string(VELMARO_HARDENING_BOARDS) + "/" + std::string(name));
+  const std::string one = ReadFile(testing_support::TestBoardPath(name));
   std::string board;
   board.reserve(one.size() * static_cast<std::size_t>(times));
   for (int i = 0; i < times; ++i) board += one;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "point_transform.h"
+#include "run/point_transform.h"
 
 namespace velmaro::hardening {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "extended_printing.h"
-#include "numbers.h"
+#include "arithmetic/numbers.h"
+#include "support/extended_printing.h"
 
 namespace velmaro::hardening {
 namespace {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "board_drawing.h"
-#include "in_out_error.h"
-#include "temp_folder.h"
-#include "turn_picture.h"
+#include "board/board_drawing.h"
+#include "files/in_out_error.h"
+#include "picture/turn_picture.h"
+#include "support/temp_folder.h"
+#include "support/test_boards.h"
 
 namespace velmaro {
 namespace {
@@ -155,7 +156,7 @@ class PictureFaultTest : public testing::TestWithParam<FaultCase> {};
 // file keeps what it had. A real board gives pictures of several blocks.
 TEST_P(PictureFaultTest, FullDiskKeepsTheOldFile) {
   static const BoardDrawing board =
-      ReadBoardDrawing(SystemFileSystem(), std::string(VELMARO_BOARDS) + "/kicad_DEMO.PCB");
+      ReadBoardDrawing(SystemFileSystem(), testing_support::TestBoardPath("kicad_DEMO.PCB"));
   TempFolder folder;
   const std::string path = folder / GetParam().file;
   WriteFile(path, "old picture");

@@ -1,4 +1,4 @@
-#include "png_encoder.h"
+#include "picture/png_encoder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

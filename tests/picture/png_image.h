@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "layer_colours.h"
+#include "picture/layer_colours.h"
 
 namespace velmaro::testing_support {
 

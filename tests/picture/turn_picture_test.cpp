@@ -1,4 +1,4 @@
-#include "turn_picture.h"
+#include "picture/turn_picture.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "board_drawing.h"
-#include "layer_colours.h"
+#include "board/board_drawing.h"
+#include "picture/layer_colours.h"
 #include "png_image.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace velmaro {
 namespace {

@@ -5,8 +5,8 @@
 #include <ios>
 #include <ostream>
 
-#include "extended.h"
-#include "numbers.h"
+#include "arithmetic/extended.h"
+#include "arithmetic/numbers.h"
 
 namespace velmaro {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "extended.h"
-#include "powers_of_ten.h"
+#include "arithmetic/extended.h"
+#include "arithmetic/powers_of_ten.h"
 
 namespace velmaro::testing_support {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "point_transform.h"
+#include "run/point_transform.h"
 
 namespace velmaro::testing_support {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "in_out_error.h"
+#include "files/in_out_error.h"
 
 namespace velmaro::testing_support {
 

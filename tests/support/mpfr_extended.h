@@ -9,7 +9,7 @@
 
 #include <limits>
 
-#include "extended.h"
+#include "arithmetic/extended.h"
 
 namespace velmaro::testing_support {
 

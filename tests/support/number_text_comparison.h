@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "extended.h"
-#include "extended_product_number_text.h"
-#include "numbers.h"
-#include "point_transform.h"
-#include "powers_of_ten.h"
+#include "arithmetic/extended.h"
+#include "arithmetic/numbers.h"
+#include "arithmetic/powers_of_ten.h"
+#include "run/point_transform.h"
+#include "support/extended_product_number_text.h"
 
 namespace velmaro::testing_support {
 

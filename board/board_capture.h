@@ -1,0 +1,48 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "board/board_drawing.h"
+#include "files/file_system.h"
+
+namespace velmaro {
+
+/// A file system that passes every call on to another one and reads boards
+/// out of the bytes going through: what is read from a file opened for
+/// reading goes to `before()`, what is written to a file opened for writing
+/// goes to `after()`. A rotate run through it thus shows the picture of
+/// exactly the bytes it read and wrote, whatever the files are (pipes and
+/// devices too).
+class BoardCapture : public FileSystem {
+ public:
+  explicit BoardCapture(FileSystem& inner) : inner_(inner) {}
+
+  BoardReader& before() { return before_; }
+  BoardReader& after() { return after_; }
+
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override;
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override;
+  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override;
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override;
+  int Close(FileHandle file) override;
+  int Fsync(FileHandle file) override;
+  int Fstat(FileHandle file, FileInfo& info) override;
+  int Stat(const std::string& path, FileInfo& info) override;
+  int Lstat(const std::string& path, FileInfo& info) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int SetPermissions(FileHandle file, std::uint32_t permissions) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Link(FileHandle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int Unlink(const std::string& path) override;
+
+ private:
+  FileSystem& inner_;
+  BoardReader before_;
+  BoardReader after_;
+  std::set<FileHandle> reading_;
+  std::set<FileHandle> writing_;
+};
+
+}  // namespace velmaro

@@ -1,0 +1,367 @@
+#include "files/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "files/byte_scan.h"
+#include "files/in_out_error.h"
+#include "files/system_errors.h"
+
+namespace velmaro {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kMaxLinkDepth = 40;
+
+std::string FolderOf(const std::string& path) {
+  // Names are UTF-8 whatever the system's own code page.
+  const std::u8string folder =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
+  return folder.empty() ? "." : std::string(folder.begin(), folder.end());
+}
+
+/// The error code for a failed call on `path`: a missing file is "File not
+/// found", a missing folder on its way "Invalid filename".
+[[noreturn]] void Fail(FileSystem& fs, const std::string& path, int negative_error) {
+  if (negative_error == -kNoSuchFile) {
+    FileInfo folder;
+    if (fs.Stat(FolderOf(path), folder) < 0 || folder.kind != FileKind::kFolder) {
+      throw EInOutError(3);
+    }
+  }
+  throw EInOutError(InOutErrorCode(-negative_error));
+}
+
+[[noreturn]] void Fail(int negative_error) {
+  throw EInOutError(InOutErrorCode(-negative_error));
+}
+
+/// The name that writing to `path` replaces: symbolic links are followed, so
+/// the link stays and its target gets the new content.
+std::string FollowLinks(FileSystem& fs, std::string path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    FileInfo info;
+    int result = fs.Lstat(path, info);
+    if (result == -kNoSuchFile) return path;
+    if (result < 0) Fail(fs, path, result);
+    if (info.kind != FileKind::kLink) return path;
+    std::string target;
+    result = fs.ReadLink(path, target);
+    if (result < 0) Fail(fs, path, result);
+    path = target.starts_with('/') ? target : FolderOf(path) + "/" + target;
+  }
+  Fail(-kTooManyLinks);
+}
+
+/// Runs `step`; a failure in it names `file`.
+template <class Step>
+auto ForFile(const std::string& file, Step step) {
+  try {
+    return step();
+  } catch (EInOutError& failure) {
+    failure.BelongsTo(file);
+    throw;
+  }
+}
+
+std::string TemporaryName(const std::string& folder) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = folder + "/.velmaro-";
+  for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
+    : fs_(fs), name_(path), buffer_(kBufferSize) {
+  ForFile(name_, [&] { Open(path); });
+}
+
+void InputTextFile::Open(const std::string& path) {
+  // A file being replaced by another run is not read half-way: the open is
+  // refused with the sharing violation.
+  FileHandle file;
+  int result = fs_.Open(path, OpenFor::kReading, file);
+  if (result < 0) Fail(fs_, path, result);
+  try {
+    FileInfo info;
+    result = fs_.Fstat(file, info);
+    if (result < 0) Fail(result);
+    if (info.kind == FileKind::kFolder) Fail(-kIsFolder);
+  } catch (...) {
+    fs_.Close(file);
+    throw;
+  }
+  fd_ = file;
+}
+
+InputTextFile::~InputTextFile() {
+  if (fd_ != kNoFile) fs_.Close(fd_);
+}
+
+bool InputTextFile::Fill() {
+  if (exhausted_) return false;
+  std::ptrdiff_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
+  position_ = 0;
+  held_ = static_cast<std::size_t>(n);
+  bytes_read_ += held_;
+  exhausted_ = n == 0;
+  return !exhausted_;
+}
+
+bool InputTextFile::AtEnd() {
+  if (position_ == held_ && !Fill()) return true;
+  return buffer_[position_] == kCtrlZ;
+}
+
+std::string_view InputTextFile::ReadLine() {
+  ++line_number_;
+  line_.clear();
+  bool spans_blocks = false;
+  for (;;) {
+    if (position_ == held_ && !Fill()) return line_;
+    const char* begin = buffer_.data() + position_;
+    const char* end = buffer_.data() + held_;
+    const char* stop = FindLineStop(begin, end);
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end || spans_blocks) line_.append(begin, stop);
+    if (stop == end) {
+      spans_blocks = true;
+      continue;
+    }
+    std::string_view text = spans_blocks ? std::string_view(line_) : std::string_view(begin, stop);
+    if (*stop == kCtrlZ) return text;
+    ++position_;
+    if (*stop == '\r') {
+      if (position_ == held_) {
+        // Looking past the CR refills the buffer that `text` points into.
+        if (!spans_blocks) text = line_.assign(text);
+        if (Fill() && buffer_[0] == '\n') ++position_;
+      } else if (buffer_[position_] == '\n') {
+        ++position_;
+      }
+    }
+    return text;
+  }
+}
+
+InputTextFile::LinePiece InputTextFile::ReadLinePiece() {
+  if (!in_line_) {
+    ++line_number_;
+    in_line_ = true;
+  }
+  if (position_ == held_ && !Fill()) {
+    in_line_ = false;
+    return {{}, true};
+  }
+  const char* begin = buffer_.data() + position_;
+  const char* end = buffer_.data() + held_;
+  const char* stop = FindLineStop(begin, end);
+  const std::string_view text(begin, static_cast<std::size_t>(stop - begin));
+  // Looking past a CR at the buffer's end refills the buffer that the text
+  // lies in: the text goes first, and the CR is the next piece's.
+  if (stop == end || (*stop == '\r' && stop + 1 == end && stop != begin)) {
+    position_ += text.size();
+    return {text, false};
+  }
+  in_line_ = false;
+  position_ += text.size();
+  if (*stop == kCtrlZ) return {text, true};
+  ++position_;
+  if (*stop == '\r') {
+    if (position_ == held_) {
+      if (Fill() && buffer_[0] == '\n') ++position_;
+    } else if (buffer_[position_] == '\n') {
+      ++position_;
+    }
+  }
+  return {text, true};
+}
+
+void InputTextFile::Close() {
+  FileHandle file = fd_;
+  fd_ = kNoFile;
+  int result = fs_.Close(file);
+  if (result < 0) ForFile(name_, [result] { Fail(result); });
+}
+
+OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
+    : fs_(fs), name_(path), buffer_(kBufferSize) {
+  ForFile(name_, [&] { Open(path); });
+}
+
+void OutputTextFile::Open(const std::string& path) {
+  if (path.empty()) throw EInOutError(2);
+  FileInfo info;
+  int result = fs_.Stat(path, info);
+  if (result == 0 && info.kind == FileKind::kOther) {
+    // A device or a pipe cannot be replaced: it gets every write as it comes.
+    // It is opened by the name given, as the links of /dev/stdout to a pipe
+    // lead to no name that could be opened.
+    FileHandle file;
+    result = fs_.Open(path, OpenFor::kWritingDirectly, file);
+    if (result < 0) Fail(fs_, path, result);
+    fd_ = file;
+    direct_ = true;
+    return;
+  }
+
+  // stat has followed the links already: `info` is the target's.
+  if (result < 0 && result != -kNoSuchFile) Fail(fs_, path, result);
+  const bool exists = result == 0;
+  if (exists && info.kind == FileKind::kFolder) Fail(-kIsFolder);
+  target_ = FollowLinks(fs_, path);
+
+  if (exists) {
+    // The replaced file must be one we may write, and one nobody is reading
+    // through a run of their own (the input of this very run included): that
+    // open is refused with the sharing violation.
+    FileHandle file;
+    result = fs_.Open(target_, OpenFor::kHolding, file);
+    if (result < 0) Fail(fs_, target_, result);
+    target_fd_ = file;
+  }
+
+  folder_ = FolderOf(target_);
+  result = OpenNewFile();
+  if (result < 0) {
+    Discard();
+    Fail(fs_, target_, result);
+  }
+  if (exists) {
+    result = fs_.SetPermissions(fd_, info.permissions);
+    if (result < 0) {
+      Discard();
+      Fail(result);
+    }
+  }
+}
+
+int OutputTextFile::OpenNewFile() {
+  // An unnamed file leaves nothing behind when the process dies.
+  FileHandle file;
+  int result = fs_.OpenUnnamed(folder_, file);
+  if (result == 0) {
+    fd_ = file;
+    unnamed_ = true;
+    return 0;
+  }
+  if (result != -kNotSupported) return result;
+  for (;;) {
+    std::string name = TemporaryName(folder_);
+    result = fs_.Open(name, OpenFor::kCreatingNew, file);
+    if (result == -kNameExists) continue;
+    if (result == 0) {
+      fd_ = file;
+      temporary_ = std::move(name);
+    }
+    return result;
+  }
+}
+
+OutputTextFile::~OutputTextFile() {
+  Discard();
+}
+
+void OutputTextFile::Write(std::string_view text) {
+  while (!text.empty()) {
+    if (held_ == buffer_.size()) Flush();
+    std::size_t n = std::min(text.size(), buffer_.size() - held_);
+    std::memcpy(buffer_.data() + held_, text.data(), n);
+    held_ += n;
+    text.remove_prefix(n);
+  }
+  Complete();
+}
+
+void OutputTextFile::Write(char c) {
+  if (held_ == buffer_.size()) Flush();
+  buffer_[held_++] = c;
+  Complete();
+}
+
+void OutputTextFile::WriteLineEnd() {
+  Write(std::string_view("\r\n", 2));
+}
+
+void OutputTextFile::Complete() {
+  if (direct_) Flush();
+}
+
+void OutputTextFile::Flush() {
+  ForFile(name_, [this] { FlushBuffer(); });
+}
+
+void OutputTextFile::FlushBuffer() {
+  std::size_t written = 0;
+  while (written < held_) {
+    std::ptrdiff_t n = fs_.Write(fd_, buffer_.data() + written, held_ - written);
+    if (n <= 0) {
+      held_ = 0;  // what could not be written is gone, as after any failed block
+      Fail(n == 0 ? -kNoSpace : static_cast<int>(n));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  held_ = 0;
+}
+
+void OutputTextFile::Close() {
+  ForFile(name_, [this] { CloseFile(); });
+}
+
+void OutputTextFile::CloseFile() {
+  FlushBuffer();
+  if (direct_) {
+    FileHandle file = fd_;
+    fd_ = kNoFile;
+    int result = fs_.Close(file);
+    if (result < 0) Fail(result);
+    return;
+  }
+  // The bytes are durable before the file has a name, and the name before
+  // "done": after a power cut the output's name holds the earlier file or the
+  // whole new one.
+  int result = fs_.Fsync(fd_);
+  if (result < 0) Fail(result);
+  if (unnamed_) Name();
+  FileHandle file = fd_;
+  fd_ = kNoFile;
+  result = fs_.Close(file);
+  if (result < 0) Fail(result);
+  // The replaced file is let go first: Windows renames nothing over a file
+  // that is still open.
+  if (target_fd_ != kNoFile) fs_.Close(target_fd_);
+  target_fd_ = kNoFile;
+  result = fs_.Rename(temporary_, target_);
+  if (result < 0) Fail(fs_, target_, result);
+  temporary_.clear();
+  result = fs_.SyncFolder(folder_);
+  if (result < 0) throw EFolderNotSynced(InOutErrorCode(-result));
+}
+
+void OutputTextFile::Name() {
+  for (;;) {
+    std::string name = TemporaryName(folder_);
+    const int result = fs_.Link(fd_, name);
+    if (result == -kNameExists) continue;
+    if (result < 0) Fail(fs_, name, result);
+    temporary_ = std::move(name);
+    return;
+  }
+}
+
+void OutputTextFile::Discard() noexcept {
+  if (fd_ != kNoFile) fs_.Close(fd_);
+  fd_ = kNoFile;
+  if (!temporary_.empty()) fs_.Unlink(temporary_);
+  temporary_.clear();
+  if (target_fd_ != kNoFile) fs_.Close(target_fd_);
+  target_fd_ = kNoFile;
+}
+
+}  // namespace velmaro

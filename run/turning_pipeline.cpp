@@ -1,0 +1,217 @@
+#include "run/turning_pipeline.h"
+
+#include <algorithm>
+
+namespace velmaro {
+namespace {
+
+// Lines of a part: small enough for both threads to share a batch evenly,
+// large enough that taking a part costs nothing beside turning it.
+constexpr std::size_t kPartLines = 32;
+
+/// The five texts as the source gives them now, asked in the order a point
+/// asks them.
+ParameterTexts TextsOf(ParameterSource& source) {
+  using Field = ParameterSource::Field;
+  ParameterTexts texts;
+  texts.angle = source.Text(Field::kAngle);
+  texts.center_x = source.Text(Field::kCenterX);
+  texts.center_y = source.Text(Field::kCenterY);
+  texts.x_offset = source.Text(Field::kXOffset);
+  texts.y_offset = source.Text(Field::kYOffset);
+  return texts;
+}
+
+}  // namespace
+
+TurningPipeline::Hand::Hand(const ParameterTexts& parameters, const PointEnvironment& environment,
+                            TurnMode mode)
+    : texts(parameters),
+      log(environment.log.TakesLines()),
+      environment{texts, log, environment.decimal_separator},
+      turner(this->environment, mode) {}
+
+TurningPipeline::TurningPipeline(const PointEnvironment& environment, const RunSettings& settings,
+                                 OutputTextFile& out)
+    : out_(out), log_(environment.log), turner_(environment, settings.mode) {
+  if (!settings.second_thread) return;
+  const ParameterTexts texts = TextsOf(environment.parameters);
+  for (auto& hand : hands_) hand = std::make_unique<Hand>(texts, environment, settings.mode);
+  thread_ = std::thread([this] { TurnOnSecondThread(); });
+}
+
+TurningPipeline::~TurningPipeline() {
+  Stop();
+}
+
+void TurningPipeline::Stop() noexcept {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void TurningPipeline::Send() {
+  if (!thread_.joinable()) {
+    turner_.Turn(Filling(), Filling().lines.size(), points_);
+    Turned(Filling());
+    return;
+  }
+  const std::size_t earlier = 1 - filling_;
+  const bool earlier_on_its_way = on_its_way_;
+  if (Filling().lines.empty()) {
+    // Nothing to turn: the batch is written in its turn, without a word to
+    // the second thread.
+    if (earlier_on_its_way) {
+      TurnWhatIsLeft();
+      TakeParts(earlier);
+      Turned(batches_[earlier]);
+    }
+    Turned(Filling());
+    return;
+  }
+  if (earlier_on_its_way) TurnWhatIsLeft();
+  HandOver();
+  // The second thread turns the batch just handed over meanwhile.
+  if (earlier_on_its_way) {
+    TakeParts(earlier);
+    Turned(batches_[earlier]);
+  }
+  filling_ = earlier;
+}
+
+void TurningPipeline::Finish() {
+  Send();
+  if (!on_its_way_) return;
+  TurnWhatIsLeft();
+  TakeParts(1 - filling_);
+  Turned(batches_[1 - filling_]);
+}
+
+void TurningPipeline::TurnFilledLines(std::size_t lines) {
+  if (thread_.joinable()) return;
+  TurningBatch& batch = Filling();
+  turner_.Turn(batch, lines, points_);
+  if (batch.failure == nullptr) return;
+  failed_ = true;
+  failed_line_ = batch.failed_line;
+  std::rethrow_exception(batch.failure);
+}
+
+void TurningPipeline::HandOver() {
+  const TurningBatch& batch = Filling();
+  std::vector<TurnedPart>& parts = parts_[filling_];
+  const std::size_t count = (batch.lines.size() + kPartLines - 1) / kPartLines;
+  if (parts.size() < count) parts.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    TurnedPart& part = parts[i];
+    part.begin = i * kPartLines;
+    part.end = std::min(part.begin + kPartLines, batch.lines.size());
+    part.turned.clear();
+    part.turned_ends.clear();
+    part.log.clear();
+    part.log_ends.clear();
+    part.log_reports.clear();
+    part.line_logs.clear();
+    part.report = RunReport();
+    part.failure = nullptr;
+    part.failed_line = 0;
+  }
+  part_count_[filling_] = count;
+  next_part_[filling_].store(0, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(mutex_);
+    turning_ = filling_;
+    to_turn_ = true;
+    turned_ = false;
+  }
+  changed_.notify_all();
+  on_its_way_ = true;
+}
+
+void TurningPipeline::TurnParts(Hand& hand, std::size_t batch) {
+  std::vector<TurnedPart>& parts = parts_[batch];
+  for (;;) {
+    if (stop_.load(std::memory_order_relaxed)) return;
+    const std::size_t i = next_part_[batch].fetch_add(1, std::memory_order_relaxed);
+    if (i >= part_count_[batch]) return;
+    hand.log.Into(parts[i]);
+    hand.turner.TurnPart(batches_[batch], parts[i]);
+  }
+}
+
+void TurningPipeline::TurnWhatIsLeft() {
+  TurnParts(*hands_[0], 1 - filling_);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return turned_; });
+  on_its_way_ = false;
+}
+
+void TurningPipeline::TakeParts(std::size_t index) {
+  TurningBatch& batch = batches_[index];
+  // In file order, up to the first line that failed: the lines after it
+  // were turned for nothing, and their log lines go nowhere.
+  for (std::size_t i = 0; i < part_count_[index]; ++i) {
+    const TurnedPart& part = parts_[index][i];
+    std::size_t logged = 0;
+    for (std::size_t k = 0; k < part.line_logs.size(); ++k) {
+      for (; logged < part.line_logs[k]; ++logged) {
+        const std::size_t from = logged == 0 ? 0 : part.log_ends[logged - 1];
+        try {
+          log_.Append(std::string_view(part.log).substr(from, part.log_ends[logged] - from));
+        } catch (...) {
+          // A log that fails stops the run at the line whose point it logged.
+          points_.CountAlso(part.log_reports[logged]);
+          batch.failure = std::current_exception();
+          batch.failed_line = batch.lines[part.begin + k].number;
+          return;
+        }
+      }
+    }
+    const std::size_t base = batch.turned.size();
+    batch.turned += part.turned;
+    for (const std::size_t end : part.turned_ends) batch.turned_ends.push_back(base + end);
+    points_.CountAlso(part.report);
+    if (part.failure != nullptr) {
+      batch.failure = part.failure;
+      batch.failed_line = part.failed_line;
+      return;
+    }
+  }
+}
+
+void TurningPipeline::Turned(TurningBatch& batch) {
+  failed_line_ = batch.failed_line;
+  failed_ = batch.failure != nullptr;
+  if (failed_) std::rethrow_exception(batch.failure);
+  try {
+    WriteBatch(batch, out_);
+  } catch (...) {
+    failed_ = true;
+    failed_line_ = batch.last_line;
+    throw;
+  }
+  batch.Clear();
+}
+
+void TurningPipeline::TurnOnSecondThread() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || to_turn_; });
+    if (stop_) return;
+    to_turn_ = false;
+    // The walk fills the other batch meanwhile, then takes parts of this
+    // one too.
+    const std::size_t batch = turning_;
+    lock.unlock();
+    TurnParts(*hands_[1], batch);
+    lock.lock();
+    turned_ = true;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace velmaro

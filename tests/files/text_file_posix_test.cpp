@@ -1,0 +1,170 @@
+// The text files on POSIX systems: error numbers, permission bits, symbolic
+// links, devices, and failures of the system's calls.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/in_out_error.h"
+#include "files/system_errors.h"
+#include "files/text_file.h"
+#include "support/in_out_code.h"
+#include "support/temp_folder.h"
+
+namespace velmaro {
+namespace {
+
+using testing_support::CodeOf;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+TEST(InOutErrorCode, MapsErrnoToTheCodes) {
+  EXPECT_EQ(InOutErrorCode(EACCES), 5);
+  EXPECT_EQ(InOutErrorCode(EROFS), 5);
+  EXPECT_EQ(InOutErrorCode(EMFILE), 4);
+  EXPECT_EQ(InOutErrorCode(ENOSPC), 28);
+  EXPECT_EQ(InOutErrorCode(EIO), 1117);
+  EXPECT_EQ(InOutErrorCode(EWOULDBLOCK), 32);
+  EXPECT_EQ(InOutErrorCode(EPIPE), 109);
+}
+
+TEST(TextFiles, OpenFailuresCarryTheirCodes) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dir");
+  WriteFile(folder / "file", "x");
+  FileSystem& fs = SystemFileSystem();
+  const auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/dev/fd"), {});
+  };
+  const auto descriptors_before = open_descriptors();
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "missing"); }), 2);
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "nodir/missing"); }), 3);
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "file/below"); }), 3);
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "dir"); }), 5);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "dir"); }), 5);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "nodir/out"); }), 3);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, ""); }), 2);
+  EXPECT_EQ(folder.Entries().size(), 2u);
+  EXPECT_EQ(open_descriptors(), descriptors_before);
+}
+
+TEST(OutputTextFile, KeepsPermissionBitsAndFollowsSymbolicLinks) {
+  TempFolder folder;
+  WriteFile(folder / "target", "old");
+  ::chmod((folder / "target").c_str(), 0640);
+  std::filesystem::create_symlink("target", folder / "link");
+  {
+    OutputTextFile out(SystemFileSystem(), folder / "link");
+    out.Write("new");
+    out.Close();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+  EXPECT_EQ(ReadFile(folder / "target"), "new");
+  struct stat info;
+  ASSERT_EQ(::stat((folder / "target").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(OutputTextFile, NewFileGetsTheUsualPermissions) {
+  TempFolder folder;
+  const mode_t old_mask = ::umask(022);
+  {
+    OutputTextFile out(SystemFileSystem(), folder / "new");
+    out.Close();
+  }
+  ::umask(old_mask);
+  struct stat info;
+  ASSERT_EQ(::stat((folder / "new").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST(OutputTextFile, WritesDevicesDirectly) {
+  OutputTextFile out(SystemFileSystem(), "/dev/null");
+  out.Write("anything");
+  out.WriteLineEnd();
+  out.Close();
+#ifdef __linux__
+  OutputTextFile full(SystemFileSystem(), "/dev/full");
+  EXPECT_EQ(CodeOf([&] { full.Write('x'); }), 28);  // passed on at once, so it fails at once
+#endif
+}
+
+/// The real file system with one kind of call failing from its n-th use on.
+class FaultyFileSystem : public FileSystem {
+ public:
+  enum class Call { kCreate, kWrite, kFsync, kClose, kRename };
+  FaultyFileSystem(Call call, int nth, int error) : call_(call), countdown_(nth), error_(error) {}
+
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override {
+    if (use == OpenFor::kCreatingNew && Fails(Call::kCreate)) return -error_;
+    return FileSystem::Open(path, use, file);
+  }
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
+    return Fails(Call::kCreate) ? -error_ : FileSystem::OpenUnnamed(folder, file);
+  }
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    return Fails(Call::kWrite) ? -error_ : FileSystem::Write(file, buffer, size);
+  }
+  int Fsync(FileHandle file) override {
+    return Fails(Call::kFsync) ? -error_ : FileSystem::Fsync(file);
+  }
+  int Close(FileHandle file) override {
+    const int result = FileSystem::Close(file);
+    return Fails(Call::kClose) ? -error_ : result;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Fails(Call::kRename) ? -error_ : FileSystem::Rename(from, to);
+  }
+
+ private:
+  bool Fails(Call call) { return call == call_ && --countdown_ <= 0; }
+
+  Call call_;
+  int countdown_;
+  int error_;
+};
+
+struct FaultCase {
+  const char* name;
+  FaultyFileSystem::Call call;
+  int nth;
+  int error;
+  int code;
+};
+
+class OutputFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(OutputFaultTest, KeepsTheOldFileAndLeavesNoTemporary) {
+  const FaultCase& c = GetParam();
+  TempFolder folder;
+  WriteFile(folder / "out", "old content");
+  FaultyFileSystem fs(c.call, c.nth, c.error);
+  const int code = CodeOf([&] {
+    OutputTextFile out(fs, folder / "out");
+    for (int i = 0; i < 5; ++i) out.Write(std::string(50000, 'x'));
+    out.Close();
+  });
+  EXPECT_EQ(code, c.code);
+  EXPECT_EQ(ReadFile(folder / "out"), "old content");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, testing::Values(
+    FaultCase{"RefusedCreate", FaultyFileSystem::Call::kCreate, 1, EACCES, 5},
+    FaultCase{"FullDiskFirstBlock", FaultyFileSystem::Call::kWrite, 1, ENOSPC, 28},
+    FaultCase{"FullDiskLaterBlock", FaultyFileSystem::Call::kWrite, 3, ENOSPC, 28},
+    FaultCase{"QuotaAtTheLastBlock", FaultyFileSystem::Call::kWrite, 4, EDQUOT, 122},
+    FaultCase{"DeviceError", FaultyFileSystem::Call::kFsync, 1, EIO, 1117},
+    FaultCase{"FailingClose", FaultyFileSystem::Call::kClose, 1, EIO, 1117},
+    FaultCase{"FailingRename", FaultyFileSystem::Call::kRename, 1, EXDEV, 18}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
+}  // namespace velmaro

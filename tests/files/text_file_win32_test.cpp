@@ -1,0 +1,128 @@
+// The text files on Windows: Win32's error numbers, sharing, UTF-8 names and
+// bytes written as they are.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/in_out_error.h"
+#include "files/system_errors.h"
+#include "files/text_file.h"
+#include "support/in_out_code.h"
+#include "support/temp_folder.h"
+
+namespace velmaro {
+namespace {
+
+using testing_support::CodeOf;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+/// A name in `folder` given in UTF-8 (the folder's own / takes the ANSI code
+/// page).
+std::string Utf8NameIn(const TempFolder& folder, const std::string& name) {
+  const std::u8string base = folder.path().u8string();
+  return std::string(base.begin(), base.end()) + "\\" + name;
+}
+
+void WriteBoard(FileSystem& fs, const std::string& path, const std::string& text) {
+  OutputTextFile out(fs, path);
+  out.Write(text);
+  out.Close();
+}
+
+TEST(Win32TextFiles, OpenFailuresCarryWindowsCodes) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dir");
+  FileSystem& fs = SystemFileSystem();
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "missing"); }), 2);
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "nodir/missing"); }), 3);
+  // A folder opened as a file: Windows' own "access denied".
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, folder / "dir"); }), 5);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "dir"); }), 5);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, folder / "nodir/out"); }), 3);
+  EXPECT_EQ(CodeOf([&] { OutputTextFile(fs, ""); }), 2);
+  EXPECT_EQ(CodeOf([&] { InputTextFile(fs, std::string("bad\xff name")); }),
+            ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(folder.Entries().size(), 1u);
+}
+
+TEST(Win32TextFiles, TheSameFileIsRefusedWithTheSharingViolation) {
+  TempFolder folder;
+  WriteFile(folder / "board", "keep");
+  ASSERT_TRUE(CreateHardLinkW((folder.path() / "alias").c_str(), (folder.path() / "board").c_str(),
+                              nullptr));
+  {
+    InputTextFile in(SystemFileSystem(), folder / "board");
+    for (const char* name : {"board", "alias"}) {
+      EXPECT_EQ(CodeOf([&] { OutputTextFile(SystemFileSystem(), folder / name); }), 32) << name;
+    }
+  }
+  {
+    OutputTextFile out(SystemFileSystem(), folder / "board");
+    EXPECT_EQ(CodeOf([&] { InputTextFile(SystemFileSystem(), folder / "alias"); }), 32);
+  }
+  EXPECT_EQ(ReadFile(folder / "board"), "keep");
+  EXPECT_EQ(folder.Entries().size(), 2u);
+}
+
+TEST(Win32TextFiles, ReplacesTheFileWithTheBytesAsWritten) {
+  TempFolder folder;
+  WriteFile(folder / "out", "old");
+  // Line ends of every kind go through untranslated.
+  const std::string text = "a\r\nb\nc\rd\x1a";
+  WriteBoard(SystemFileSystem(), folder / "out", text);
+  EXPECT_EQ(ReadFile(folder / "out"), text);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});
+}
+
+TEST(Win32TextFiles, NamesAreUtf8) {
+  TempFolder folder;
+  const std::string name = Utf8NameIn(folder, "Platine \xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80.pcb");
+  WriteBoard(SystemFileSystem(), name, "FT\r\n");
+  EXPECT_TRUE(std::filesystem::exists(Utf8Path(name)));
+  InputTextFile in(SystemFileSystem(), name);
+  EXPECT_EQ(in.ReadLine(), "FT");
+}
+
+/// The real file system, whose writes fail from the n-th on with a full disk.
+class FullDisk : public FileSystem {
+ public:
+  explicit FullDisk(int nth) : countdown_(nth) {}
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    if (--countdown_ <= 0) return -ERROR_DISK_FULL;
+    return FileSystem::Write(file, buffer, size);
+  }
+
+ private:
+  int countdown_;
+};
+
+TEST(Win32TextFiles, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+  for (int nth : {1, 3}) {
+    TempFolder folder;
+    WriteFile(folder / "out", "old content");
+    FullDisk fs(nth);
+    EXPECT_EQ(CodeOf([&] { WriteBoard(fs, folder / "out", std::string(300000, 'x')); }), 112);
+    EXPECT_EQ(ReadFile(folder / "out"), "old content");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});
+  }
+}
+
+TEST(Win32TextFiles, AClosedPipeIs109AsOnEverySystem) {
+  EXPECT_EQ(InOutErrorCode(ERROR_NO_DATA), 109);
+  EXPECT_EQ(InOutErrorCode(ERROR_PIPE_NOT_CONNECTED), 109);
+  EXPECT_EQ(InOutErrorCode(ERROR_SHARING_VIOLATION), 32);
+  EXPECT_EQ(InOutErrorCode(ERROR_DISK_FULL), 112);
+}
+
+}  // namespace
+}  // namespace velmaro
