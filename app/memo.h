@@ -147,9 +147,8 @@ class TMemo : public QAbstractScrollArea {
   std::vector<Edit> redo_;
   bool typing_ = false;        // the last edit was typing that the next may join
   bool adding_first_ = false;  // the next added line is the batch's first
-  bool follows_end_ = false;
-  TextPosition added_from_;  // the end before the lines added   // the caret stood at the end when
-                             // the batch began
+  bool follows_end_ = false;   // the caret stood at the end when the batch began
+  TextPosition added_from_;    // the end before the lines added
   bool caret_shown_ = false;
   QBasicTimer blink_;
   // The layouts of the lines last shown; made again after any change.

@@ -10,6 +10,15 @@
 #include "forms.h"
 #include "run/rotate_run.h"
 
+// The names in this form are those of the Delphi (VCL) form the tool
+// imitates, kept so that the two read alike: the form `TForm1` in unit
+// `Unit1`, its components named by kind and number as the form declares them
+// (`Edit1`..`Edit5`, `Memo1`, `Button3`, `OpenDialog1`), and its handlers named
+// after component and event. `Button2Click`, the memo save, keeps its
+// handler's name although no control is bound to it: the form publishes it
+// as an operation that nothing in the window invokes. forms.h gives these
+// names their VCL-like classes over Qt.
+
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
 /// with "Clear", the two file dialogs of the rotate run, the progress of a
 /// long run, and the board view of the last run at its right when "Show

@@ -6,11 +6,11 @@
 
 namespace velmaro {
 
-/// The reading of a text kept with the text: for the same text again it is
-/// given without reading. A reading that fails keeps nothing, so it fails
-/// again for the same text.
+/// The reading of the last text read, kept with that text: for the same text
+/// again it is given without reading. A reading that fails keeps nothing, so
+/// it fails again for the same text.
 template <typename Reading>
-class KeptReading {
+class LastTextReading {
  public:
   template <typename Read>
   Reading Of(std::string_view text, Read read) {

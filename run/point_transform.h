@@ -58,11 +58,11 @@ class ParameterSource {
 
   // The readings of the texts asked last: a run mostly asks the same texts
   // at every point, and the angle's reading is dear.
-  KeptReading<double> radians_;
-  KeptReading<std::int32_t> center_x_;
-  KeptReading<std::int32_t> center_y_;
-  KeptReading<std::int32_t> x_offset_;
-  KeptReading<std::int32_t> y_offset_;
+  LastTextReading<double> radians_;
+  LastTextReading<std::int32_t> center_x_;
+  LastTextReading<std::int32_t> center_y_;
+  LastTextReading<std::int32_t> x_offset_;
+  LastTextReading<std::int32_t> y_offset_;
 };
 
 /// The five texts held as strings, starting with the window's defaults.

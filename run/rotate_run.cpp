@@ -73,7 +73,7 @@ class Walk {
       Failed();
     }
     pipeline_.Stop();
-    Count(pipeline_.Points());
+    Count(pipeline_.Report());
   }
 
  private:
@@ -124,7 +124,7 @@ class Walk {
     report_.unread_records = report_.first_unread_record = 0;
     report_.lines_without_points = report_.first_line_without_points = 0;
     pipeline_.Stop();
-    Count(pipeline_.Points());
+    Count(pipeline_.Report());
     std::rethrow_exception(failure);
   }
 

@@ -24,8 +24,8 @@ ParameterTexts TextsOf(ParameterSource& source) {
 
 }  // namespace
 
-TurningPipeline::Hand::Hand(const ParameterTexts& parameters, const PointEnvironment& environment,
-                            TurnMode mode)
+TurningPipeline::ThreadTurner::ThreadTurner(const ParameterTexts& parameters,
+                                            const PointEnvironment& environment, TurnMode mode)
     : texts(parameters),
       log(environment.log.TakesLines()),
       environment{texts, log, environment.decimal_separator},
@@ -36,7 +36,8 @@ TurningPipeline::TurningPipeline(const PointEnvironment& environment, const RunS
     : out_(out), log_(environment.log), turner_(environment, settings.mode) {
   if (!settings.second_thread) return;
   const ParameterTexts texts = TextsOf(environment.parameters);
-  for (auto& hand : hands_) hand = std::make_unique<Hand>(texts, environment, settings.mode);
+  for (auto& thread_turner : thread_turners_)
+    thread_turner = std::make_unique<ThreadTurner>(texts, environment, settings.mode);
   thread_ = std::thread([this] { TurnOnSecondThread(); });
 }
 
@@ -56,45 +57,45 @@ void TurningPipeline::Stop() noexcept {
 
 void TurningPipeline::Send() {
   if (!thread_.joinable()) {
-    turner_.Turn(Filling(), Filling().lines.size(), points_);
-    Turned(Filling());
+    turner_.Turn(Filling(), Filling().lines.size(), report_);
+    WriteTurned(Filling());
     return;
   }
   const std::size_t earlier = 1 - filling_;
-  const bool earlier_on_its_way = on_its_way_;
+  const bool earlier_sent = other_batch_sent_;
   if (Filling().lines.empty()) {
     // Nothing to turn: the batch is written in its turn, without a word to
     // the second thread.
-    if (earlier_on_its_way) {
+    if (earlier_sent) {
       TurnWhatIsLeft();
       TakeParts(earlier);
-      Turned(batches_[earlier]);
+      WriteTurned(batches_[earlier]);
     }
-    Turned(Filling());
+    WriteTurned(Filling());
     return;
   }
-  if (earlier_on_its_way) TurnWhatIsLeft();
+  if (earlier_sent) TurnWhatIsLeft();
   HandOver();
   // The second thread turns the batch just handed over meanwhile.
-  if (earlier_on_its_way) {
+  if (earlier_sent) {
     TakeParts(earlier);
-    Turned(batches_[earlier]);
+    WriteTurned(batches_[earlier]);
   }
   filling_ = earlier;
 }
 
 void TurningPipeline::Finish() {
   Send();
-  if (!on_its_way_) return;
+  if (!other_batch_sent_) return;
   TurnWhatIsLeft();
   TakeParts(1 - filling_);
-  Turned(batches_[1 - filling_]);
+  WriteTurned(batches_[1 - filling_]);
 }
 
 void TurningPipeline::TurnFilledLines(std::size_t lines) {
   if (thread_.joinable()) return;
   TurningBatch& batch = Filling();
-  turner_.Turn(batch, lines, points_);
+  turner_.Turn(batch, lines, report_);
   if (batch.failure == nullptr) return;
   failed_ = true;
   failed_line_ = batch.failed_line;
@@ -124,30 +125,30 @@ void TurningPipeline::HandOver() {
   next_part_[filling_].store(0, std::memory_order_relaxed);
   {
     std::lock_guard lock(mutex_);
-    turning_ = filling_;
-    to_turn_ = true;
-    turned_ = false;
+    batch_sent_ = filling_;
+    second_thread_has_work_ = true;
+    second_thread_done_ = false;
   }
   changed_.notify_all();
-  on_its_way_ = true;
+  other_batch_sent_ = true;
 }
 
-void TurningPipeline::TurnParts(Hand& hand, std::size_t batch) {
+void TurningPipeline::TurnParts(ThreadTurner& thread_turner, std::size_t batch) {
   std::vector<TurnedPart>& parts = parts_[batch];
   for (;;) {
     if (stop_.load(std::memory_order_relaxed)) return;
     const std::size_t i = next_part_[batch].fetch_add(1, std::memory_order_relaxed);
     if (i >= part_count_[batch]) return;
-    hand.log.Into(parts[i]);
-    hand.turner.TurnPart(batches_[batch], parts[i]);
+    thread_turner.log.Into(parts[i]);
+    thread_turner.turner.TurnPart(batches_[batch], parts[i]);
   }
 }
 
 void TurningPipeline::TurnWhatIsLeft() {
-  TurnParts(*hands_[0], 1 - filling_);
+  TurnParts(*thread_turners_[0], 1 - filling_);
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return turned_; });
-  on_its_way_ = false;
+  changed_.wait(lock, [this] { return second_thread_done_; });
+  other_batch_sent_ = false;
 }
 
 void TurningPipeline::TakeParts(std::size_t index) {
@@ -164,7 +165,7 @@ void TurningPipeline::TakeParts(std::size_t index) {
           log_.Append(std::string_view(part.log).substr(from, part.log_ends[logged] - from));
         } catch (...) {
           // A log that fails stops the run at the line whose point it logged.
-          points_.CountAlso(part.log_reports[logged]);
+          report_.CountAlso(part.log_reports[logged]);
           batch.failure = std::current_exception();
           batch.failed_line = batch.lines[part.begin + k].number;
           return;
@@ -174,7 +175,7 @@ void TurningPipeline::TakeParts(std::size_t index) {
     const std::size_t base = batch.turned.size();
     batch.turned += part.turned;
     for (const std::size_t end : part.turned_ends) batch.turned_ends.push_back(base + end);
-    points_.CountAlso(part.report);
+    report_.CountAlso(part.report);
     if (part.failure != nullptr) {
       batch.failure = part.failure;
       batch.failed_line = part.failed_line;
@@ -183,7 +184,7 @@ void TurningPipeline::TakeParts(std::size_t index) {
   }
 }
 
-void TurningPipeline::Turned(TurningBatch& batch) {
+void TurningPipeline::WriteTurned(TurningBatch& batch) {
   failed_line_ = batch.failed_line;
   failed_ = batch.failure != nullptr;
   if (failed_) std::rethrow_exception(batch.failure);
@@ -200,16 +201,16 @@ void TurningPipeline::Turned(TurningBatch& batch) {
 void TurningPipeline::TurnOnSecondThread() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || to_turn_; });
+    changed_.wait(lock, [this] { return stop_ || second_thread_has_work_; });
     if (stop_) return;
-    to_turn_ = false;
+    second_thread_has_work_ = false;
     // The walk fills the other batch meanwhile, then takes parts of this
     // one too.
-    const std::size_t batch = turning_;
+    const std::size_t batch = batch_sent_;
     lock.unlock();
-    TurnParts(*hands_[1], batch);
+    TurnParts(*thread_turners_[1], batch);
     lock.lock();
-    turned_ = true;
+    second_thread_done_ = true;
     changed_.notify_all();
   }
 }

@@ -51,34 +51,36 @@ class TurningPipeline {
   /// way; that batch is dropped.
   void Stop() noexcept;
   /// The points turned, once Finish() has returned or Stop() was called.
-  const RunReport& Points() const noexcept { return points_; }
+  const RunReport& Report() const noexcept { return report_; }
 
  private:
   /// What one of the two threads turns with: its own copy of the parameter
   /// texts and a log that gathers into the part it turns.
-  struct alignas(64) Hand {
-    Hand(const ParameterTexts& parameters, const PointEnvironment& environment, TurnMode mode);
+  struct alignas(64) ThreadTurner {
+    ThreadTurner(const ParameterTexts& parameters, const PointEnvironment& environment,
+                 TurnMode mode);
     ParameterTexts texts;
     PartLog log;
     PointEnvironment environment;
     LineTurner turner;
   };
 
-  void TurnWhatIsLeft();             // of the batch on its way, which then has come back
-  void HandOver();                   // the filled batch, to the second thread
-  void Turned(TurningBatch& batch);  // writes a batch that has come back
-  void TurnParts(Hand& hand, std::size_t batch);
+  void TurnWhatIsLeft();                  // of the batch on its way, which then has come back
+  void HandOver();                        // the filled batch, to the second thread
+  void WriteTurned(TurningBatch& batch);  // a batch that has come back: its failure, or its lines
+  void TurnParts(ThreadTurner& thread_turner, std::size_t batch);
   void TakeParts(std::size_t batch);
   void TurnOnSecondThread();
 
   OutputTextFile& out_;
   LogSink& log_;
-  LineTurner turner_;                           // without a second thread
-  std::array<std::unique_ptr<Hand>, 2> hands_;  // with one: this thread's, the second's
-  RunReport points_;                            // counted by this thread only
+  LineTurner turner_;  // without a second thread
+  std::array<std::unique_ptr<ThreadTurner>, 2>
+      thread_turners_;  // with one: this thread's, the second's
+  RunReport report_;    // counted by this thread only
   std::array<TurningBatch, 2> batches_;
   std::size_t filling_ = 0;
-  bool on_its_way_ = false;  // the other batch is being turned or has been
+  bool other_batch_sent_ = false;  // the other batch is being turned or has been
   bool failed_ = false;
   std::uint64_t failed_line_ = 0;
 
@@ -90,9 +92,9 @@ class TurningPipeline {
 
   // Guarded by mutex_: the batch on its way, whether it waits to be turned,
   // and whether the second thread is done with it.
-  std::size_t turning_ = 0;
-  bool to_turn_ = false;
-  bool turned_ = false;
+  std::size_t batch_sent_ = 0;
+  bool second_thread_has_work_ = false;
+  bool second_thread_done_ = false;
   std::atomic<bool> stop_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
