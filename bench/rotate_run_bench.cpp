@@ -118,7 +118,7 @@ std::string DenseBoard() {
 }
 
 void BM_RotateRun_DenseRecords_Quiet_OneThread_InMemory(benchmark::State& state) {
-  velmaro::fuzz::MemoryFileSystem fs;
+  velmaro::testing_support::MemoryFileSystem fs;
   fs.files["dense.pcb"] = DenseBoard();
   velmaro::ParameterTexts parameters;
   QuietLog log;

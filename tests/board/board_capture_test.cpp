@@ -8,6 +8,7 @@
 #include "board/board_drawing.h"
 #include "run/rotate_run.h"
 #include "support/fields.h"
+#include "support/recording_log.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
@@ -15,8 +16,8 @@ namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
 using testing_support::ReadFile;
+using testing_support::RecordingLog;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -38,12 +39,12 @@ TEST(BoardCapture, SeesExactlyTheBoardsThatTheRunReadAndWrote) {
   for (const std::string& name : kBoards) {
     TempFolder folder;
     Fields plain_fields = QuarterTurn();
-    Lines plain_log;
+    RecordingLog plain_log;
     RotateRun(SystemFileSystem(), BoardPath(name), folder / "plain.pcb",
               {plain_fields, plain_log, '.'});
 
     Fields fields = QuarterTurn();
-    Lines log;
+    RecordingLog log;
     BoardCapture capture(SystemFileSystem());
     RotateRun(capture, BoardPath(name), folder / "captured.pcb", {fields, log, '.'});
 
@@ -61,12 +62,12 @@ TEST(BoardCapture, SeesExactlyTheBoardsThatTheRunReadAndWrote) {
 TEST(BoardCapture, SeesWhatGoesToADevice) {
   TempFolder folder;
   Fields plain_fields = QuarterTurn();
-  Lines plain_log;
+  RecordingLog plain_log;
   RotateRun(SystemFileSystem(), BoardPath(kBoards[0]), folder / "plain.pcb",
             {plain_fields, plain_log, '.'});
 
   Fields fields = QuarterTurn();
-  Lines log;
+  RecordingLog log;
   BoardCapture capture(SystemFileSystem());
   RotateRun(capture, BoardPath(kBoards[0]), "/dev/null", {fields, log, '.'});
   EXPECT_TRUE(capture.after().Finish() ==

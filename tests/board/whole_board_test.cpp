@@ -9,6 +9,7 @@
 
 #include "run/rotate_run.h"
 #include "support/fields.h"
+#include "support/recording_log.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
@@ -16,8 +17,8 @@ namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
 using testing_support::ReadFile;
+using testing_support::RecordingLog;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -115,7 +116,7 @@ TurnedBoard RotateWholeBoard(const std::string& board, const std::string& angle,
   WriteFile(folder / "in.pcb", board);
   Fields fields;
   fields.angle = angle;
-  Lines log;
+  RecordingLog log;
   RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "out.pcb", {fields, log, '.'}, mode);
   return {ReadFile(folder / "out.pcb"), log.lines};
 }
@@ -194,7 +195,7 @@ TEST_P(NoQuarterTurnTest, RefusesTheFirstDirectedObject) {
   WriteFile(folder / "out.pcb", "previous");
   Fields fields;
   fields.angle = "45";
-  Lines log;
+  RecordingLog log;
   const auto run = [&](TurnMode mode) {
     RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "out.pcb", {fields, log, '.'}, mode);
   };
@@ -241,7 +242,7 @@ TEST(WholeBoard, TheRefusalNamesTheAngleAsRead) {
   WriteFile(folder / "in.pcb", "FS\r\n3000 2000 60 0\r\n");
   Fields fields;
   fields.angle = "12.5x";  // read leniently: 125
-  Lines log;
+  RecordingLog log;
   try {
     RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "out.pcb", {fields, log, ','},
               TurnMode::kWholeBoard);

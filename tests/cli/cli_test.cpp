@@ -15,6 +15,7 @@
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "support/fields.h"
+#include "support/recording_log.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
@@ -22,8 +23,8 @@ namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
 using testing_support::ReadFile;
+using testing_support::RecordingLog;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -83,7 +84,7 @@ TEST(VelmaroCli, TurnsTheSampleBoardAsTheLibraryDoes) {
   EXPECT_EQ(run.err, "");
 
   Fields defaults;
-  Lines log;
+  RecordingLog log;
   RotateRun(SystemFileSystem(), sample, folder / "library.pcb", {defaults, log, '.'});
   EXPECT_EQ(ReadFile(folder / "cli.pcb"), ReadFile(folder / "library.pcb"));
   EXPECT_EQ(SplitLf(run.out), log.lines);
@@ -202,7 +203,7 @@ TEST(VelmaroCli, PrintsALongLogWholeAndInOrder) {
   WriteFile(folder / "good.pcb", board);
   WriteFile(folder / "bad.pcb", board + "FP\r\n1e19 2000\r\n");
   Fields defaults;
-  Lines log;
+  RecordingLog log;
   RotateRun(SystemFileSystem(), folder / "good.pcb", folder / "library.pcb", {defaults, log, '.'});
   ASSERT_EQ(log.lines.size(), 40000u);
 
@@ -313,7 +314,7 @@ TEST_P(WarningTest, WarnsAfterASuccessfulRunAndChangesNothingElse) {
 
   Fields fields;
   if (!GetParam().options.empty()) fields.angle = "0";
-  Lines log;
+  RecordingLog log;
   RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "library.pcb", {fields, log, '.'});
   EXPECT_EQ(ReadFile(folder / "out.pcb"), ReadFile(folder / "library.pcb"));
 }
@@ -625,7 +626,7 @@ std::string Turned(const std::string& line, std::vector<std::pair<int, int>> pai
                    std::size_t& points) {
   std::vector<std::string> tokens = SplitSpaces(line);
   Fields defaults;
-  Lines log;
+  RecordingLog log;
   for (auto [x, y] : pairs) {
     AdjustPoint({defaults, log, '.'}, tokens[x], tokens[y]);
     ++points;

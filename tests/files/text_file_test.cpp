@@ -88,7 +88,7 @@ struct NumberedLine {
 
 std::vector<NumberedLine> LinesOf(const std::string& content, std::size_t read_chunk,
                                   bool in_pieces) {
-  fuzz::MemoryFileSystem fs;
+  testing_support::MemoryFileSystem fs;
   fs.read_chunk = read_chunk;
   fs.files["in"] = content;
   InputTextFile in(fs, "in");

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < rest.size(); at += chunk) chunked.Feed(rest.substr(at, chunk));
   Check(chunked.Finish() == drawing);
 
-  velmaro::fuzz::MemoryFileSystem fs;
+  velmaro::testing_support::MemoryFileSystem fs;
   fs.read_chunk = chunk;
   fs.files["board"] = std::string(rest);
   Check(velmaro::ReadBoardDrawing(fs, "board") == drawing);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text->assign(rest.substr(0, end));
     rest.remove_prefix(end + 1);
   }
-  velmaro::fuzz::MemoryFileSystem fs;
+  velmaro::testing_support::MemoryFileSystem fs;
   // The same byte picks the read size and, with its high bit, the whole-board mode.
   auto mode = velmaro::TurnMode::kPositions;
   if (!rest.empty()) {
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::string_view line : written) Check(line.find_first_of("\r\n") == std::string::npos);
 
-  const std::vector<std::string> lines = velmaro::fuzz::InputLines(rest);
+  const std::vector<std::string> lines = velmaro::testing_support::InputLines(rest);
   Check(written.size() == lines.size() + 1);
   Check(written.back().empty());
 

@@ -21,11 +21,11 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  velmaro::fuzz::MemoryFileSystem fs;
+  velmaro::testing_support::MemoryFileSystem fs;
   fs.read_chunk = 1 + data[0] % 64;  // line ends across every kind of block boundary
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   fs.files["in"] = text;
-  const std::vector<std::string> lines = velmaro::fuzz::InputLines(text);
+  const std::vector<std::string> lines = velmaro::testing_support::InputLines(text);
 
   {
     velmaro::InputTextFile in(fs, "in");

@@ -23,7 +23,7 @@ constexpr int kRounds = 12;
 constexpr std::string_view kSharingViolation = ": I/O error 32.\n";
 
 /// What velmaro-cli makes of `board`, run alone.
-std::string Turned(const ScratchFolder& folder, const std::string& board) {
+std::string Turned(const TempFolder& folder, const std::string& board) {
   WriteFile(folder / "alone.pcb", board);
   const CliResult result =
       RunCli({"-q", folder / "alone.pcb", folder / "alone-turned.pcb"}, folder);
@@ -59,7 +59,7 @@ bool SucceededOrShared(const CliResult& result) {
 }
 
 TEST(ConcurrentRuns, SameOutputEndsAsOneWholeBoard) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string board_a = Board("kicad_DEMO.PCB", 6);
   const std::string board_b = Board("kicad_PRJ.PCB", 30);
   const std::string turned_a = Turned(folder, board_a);
@@ -95,7 +95,7 @@ TEST(ConcurrentRuns, SameOutputEndsAsOneWholeBoard) {
 }
 
 TEST(ConcurrentRuns, InputReplacedMeanwhileIsReadWhole) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string old_board = Board("kicad_DEMO.PCB", 6);
   const std::string other_board = Board("kicad_PRJ.PCB", 30);
   const std::string new_board = Turned(folder, other_board);  // what replaces the input
@@ -133,7 +133,7 @@ TEST(ConcurrentRuns, InputReplacedMeanwhileIsReadWhole) {
 // The library itself, from several threads of one process: each run keeps
 // its own files and its own log, the shared output ends as one whole board.
 TEST(ConcurrentRuns, ThreadsOfOneProcess) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string board = Board("kicad_DEMO.PCB", 2);
   WriteFile(folder / "board.pcb", board);
   ParameterTexts parameters;

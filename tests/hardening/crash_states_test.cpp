@@ -81,7 +81,7 @@ void PrintTo(const RunCase& run, std::ostream* out) {
 constexpr std::string_view kEarlier = "the earlier board\r\nFT\r\n1 2 3 4\r\n";
 
 /// Runs the case in `folder`, over an earlier output or none, and records it.
-RecordedRun Record(const RunCase& run, const ScratchFolder& folder, bool earlier) {
+RecordedRun Record(const RunCase& run, const TempFolder& folder, bool earlier) {
   const std::string input = folder / "board.pcb";
   const std::string output = folder / "turned.pcb";
   WriteFile(input, Board(run.board));
@@ -140,7 +140,7 @@ TEST_P(CrashStates, LeaveTheEarlierOrTheNewFileWholeAndAfterDoneTheNewOne) {
   const RunCase& run = GetParam();
   for (const bool earlier : {false, true}) {
     SCOPED_TRACE(earlier ? "over an earlier file" : "to a new file");
-    ScratchFolder folder;
+    TempFolder folder;
     const RecordedRun recorded = Record(run, folder, earlier);
     // The run did what the case asks: a file made unnamed is linked.
     const bool linked =
@@ -222,7 +222,7 @@ TEST_P(BrokenOrders, AreCaught) {
   const BrokenOrder& order = GetParam();
   for (const Creation creation : {Creation::kUnnamed, Creation::kNamed}) {
     SCOPED_TRACE(creation == Creation::kUnnamed ? "unnamed" : "under a temporary name");
-    ScratchFolder folder;
+    TempFolder folder;
     RecordedRun run =
         Record({"", "kicad_DEMO.PCB", TurnMode::kPositions, creation, false}, folder, true);
     order.make(run);

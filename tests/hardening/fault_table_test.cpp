@@ -232,7 +232,7 @@ void ExpectOutputKept(const std::string& output, Previous previous) {
 class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new ScratchFolder;
+    folder_ = new TempFolder;
     WriteFile(Input(), Board("kicad_DEMO.PCB", 5));
     reference_log_ = new RecordingLog;
     ParameterTexts parameters;
@@ -266,12 +266,12 @@ class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
     return log.lines.size();
   }
 
-  static ScratchFolder* folder_;
+  static TempFolder* folder_;
   static RecordingLog* reference_log_;
   static std::string* reference_output_;
 };
 
-ScratchFolder* RotateRunFault::folder_ = nullptr;
+TempFolder* RotateRunFault::folder_ = nullptr;
 RecordingLog* RotateRunFault::reference_log_ = nullptr;
 std::string* RotateRunFault::reference_output_ = nullptr;
 
@@ -530,7 +530,7 @@ class MemoSaveFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(MemoSaveFault, FailsCleanly) {
   const FaultCase& fault = GetParam();
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string output = folder / "memo.txt";
   // 20000 log-like lines, about 900 kB: many output blocks.
   std::vector<std::string> lines;

@@ -19,53 +19,6 @@ namespace velmaro::hardening {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-  static std::atomic<int> counter{0};
-  std::random_device random;
-  path_ = fs::temp_directory_path() /
-          ("velmaro-hardening-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-           "-" + std::to_string(random() % 1000000));
-  fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  // Folders a test made unwritable must be writable again to be removed.
-  for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-    if (entry.is_directory(ignored))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchFolder::LeftoverTemporaries() const {
-  std::vector<std::string> names;
-  for (auto& entry : fs::recursive_directory_iterator(path_)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".velmaro-") && name.ends_with(".tmp")) names.push_back(name);
-  }
-  return names;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-bool Exists(const std::string& path) {
-  std::error_code ignored;
-  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
-}
-
 std::string Board(std::string_view name, int times) {
   const std::string one = ReadFile(testing_support::TestBoardPath(name));
   std::string board;
@@ -121,7 +74,7 @@ CliResult WaitCli(pid_t pid, const std::string& capture) {
   return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+CliResult RunCli(const std::vector<std::string>& arguments, const TempFolder& folder,
                  const std::vector<std::string>& environment) {
   // The captures live beside the scratch folder, so that they never count as
   // files of the run.

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the hardening tests share: a scratch folder per test, whole-file
-// reading and writing, the boards of boards/, and velmaro-cli as a process.
+// What the hardening tests share beyond the test support: boards repeated
+// to any size, and velmaro-cli as a process.
 
 #include <sys/types.h>
 
@@ -11,40 +11,19 @@
 #include <vector>
 
 #include "run/point_transform.h"
+#include "support/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace velmaro::hardening {
 
-/// A fresh folder under the system's temporary folder, removed with its
-/// content when the object goes.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::RecordingLog;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-  /// The temporary files that an output left behind (".velmaro-*.tmp").
-  std::vector<std::string> LeftoverTemporaries() const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, std::string_view content);
-bool Exists(const std::string& path);
-
-/// A board of boards/, repeated `times` times.
+/// A board of tests/boards, repeated `times` times.
 std::string Board(std::string_view name, int times = 1);
-
-/// Keeps every log line.
-class RecordingLog : public LogSink {
- public:
-  std::vector<std::string> lines;
-  void Append(std::string_view line) override { lines.emplace_back(line); }
-};
 
 struct CliResult {
   int exit_code = -1;  // -1: ended by a signal
@@ -61,7 +40,7 @@ pid_t StartCli(const std::vector<std::string>& arguments, const std::string& cap
 /// Waits for a started velmaro-cli and collects what it wrote.
 CliResult WaitCli(pid_t pid, const std::string& capture);
 /// Runs velmaro-cli to its end.
-CliResult RunCli(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+CliResult RunCli(const std::vector<std::string>& arguments, const TempFolder& folder,
                  const std::vector<std::string>& environment = {});
 
 }  // namespace velmaro::hardening

@@ -35,7 +35,7 @@ struct Files {
 
 struct RealFault {
   const char* name;
-  std::function<Files(const ScratchFolder&)> make;
+  std::function<Files(const TempFolder&)> make;
   const char* message;
   bool needs_permissions = false;  // root passes every permission check
 };
@@ -44,7 +44,7 @@ void PrintTo(const RealFault& fault, std::ostream* out) {
   *out << fault.name;
 }
 
-Files BoardTo(const ScratchFolder& folder, std::string output, std::string board) {
+Files BoardTo(const TempFolder& folder, std::string output, std::string board) {
   WriteFile(folder / "board.pcb", board);
   WriteFile(output, kPrevious);
   return {folder / "board.pcb", output, output};
@@ -52,77 +52,77 @@ Files BoardTo(const ScratchFolder& folder, std::string output, std::string board
 
 const RealFault kRealFaults[] = {
     {"OutputIsDevFull",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        return Files{folder / "board.pcb", "/dev/full", folder / "board.pcb"};
      },
      "I/O error 28."},
     {"InputMissing",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "missing.pcb", folder / "turned.pcb", folder / "turned.pcb"};
      },
      "File not found."},
     {"InputFolderMissing",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "nowhere/board.pcb", folder / "turned.pcb", folder / "turned.pcb"};
      },
      "Invalid filename."},
     {"OutputFolderMissing",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_PRJ.PCB"));
        return Files{folder / "board.pcb", folder / "nowhere/turned.pcb", folder / "board.pcb"};
      },
      "Invalid filename."},
     {"InputIsFolder",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        fs::create_directory(folder / "boards");
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "boards", folder / "turned.pcb", folder / "turned.pcb"};
      },
      "File access denied."},
     {"OutputIsFolder",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_PRJ.PCB"));
        fs::create_directory(folder / "turned.pcb");
        return Files{folder / "board.pcb", folder / "turned.pcb", folder / "board.pcb"};
      },
      "File access denied."},
     {"InputAsOutput",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        return Files{folder / "board.pcb", folder / "board.pcb", folder / "board.pcb"};
      },
      "I/O error 32."},
     {"InputAsOutputThroughSymlink",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        fs::create_symlink("board.pcb", folder / "link.pcb");
        return Files{folder / "board.pcb", folder / "link.pcb", folder / "board.pcb"};
      },
      "I/O error 32."},
     {"InputAsOutputThroughHardLink",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        fs::create_hard_link(folder / "board.pcb", folder / "same.pcb");
        return Files{folder / "board.pcb", folder / "same.pcb", folder / "board.pcb"};
      },
      "I/O error 32."},
     {"CoordinateBeyondDouble",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        return BoardTo(folder, folder / "turned.pcb",
                       BoardWithBadRecordInTheMiddle("FV\r\n1e400 2000 50 28\r\n"));
      },
      "Floating point overflow."},
     {"CoordinateBeyond64Bits",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        return BoardTo(folder, folder / "turned.pcb",
                       BoardWithBadRecordInTheMiddle("FV\r\n1e19 2000 50 28\r\n"));
      },
      "Invalid floating point operation."},
     {"OutputFolderReadOnly",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        fs::create_directory(folder / "locked");
        Files files = BoardTo(folder, folder / "locked/turned.pcb", Board("kicad_PRJ.PCB"));
        fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
@@ -130,7 +130,7 @@ const RealFault kRealFaults[] = {
      },
      "File access denied.", true},
     {"OutputFileReadOnly",
-     [](const ScratchFolder& folder) {
+     [](const TempFolder& folder) {
        Files files = BoardTo(folder, folder / "turned.pcb", Board("kicad_PRJ.PCB"));
        fs::permissions(files.output, fs::perms::owner_read);
        return files;
@@ -145,7 +145,7 @@ TEST_P(RealFaultThroughCli, StopsWithMessageAndKeepsFiles) {
   if (fault.needs_permissions && ::geteuid() == 0) {
     GTEST_SKIP() << "root passes every permission check; the fault table injects refused access";
   }
-  ScratchFolder folder;
+  TempFolder folder;
   const Files files = fault.make(folder);
   const std::string kept = ReadFile(files.kept);
   const auto listing = [&folder] {
@@ -181,7 +181,7 @@ std::size_t Lines(const std::string& text) {
 // A coordinate the arithmetic cannot take stops the run at that very point:
 // the log holds the lines of every point before it and none after.
 TEST(RealFaultThroughCli, LogEndsAtTheFailingPoint) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteFile(folder / "half.pcb", Board("kicad_DEMO.PCB", 7));
   const CliResult half = RunCli({folder / "half.pcb", folder / "half-turned.pcb"}, folder);
   ASSERT_EQ(half.exit_code, 0) << half.err;

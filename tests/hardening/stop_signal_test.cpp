@@ -63,7 +63,7 @@ class StopSignal : public ::testing::TestWithParam<int> {};
 // under way, its temporary file made, when the signal comes.
 TEST_P(StopSignal, RemovesTheTemporaryFileAndDiesOfTheSignal) {
   const int signal = GetParam();
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string input = folder / "board.fifo";
   const std::string output = folder / "turned.pcb";
   WriteFile(output, kEarlier);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM,
 class KilledAtRandom : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new ScratchFolder;
+    folder_ = new TempFolder;
     WriteFile(*folder_ / "board.pcb", Board("kicad_DEMO.PCB", 15));
     const auto start = Clock::now();
     const CliResult whole =
@@ -117,12 +117,12 @@ class KilledAtRandom : public ::testing::TestWithParam<int> {
     delete new_output_;
   }
 
-  static ScratchFolder* folder_;
+  static TempFolder* folder_;
   static Clock::duration* run_time_;
   static std::string* new_output_;
 };
 
-ScratchFolder* KilledAtRandom::folder_ = nullptr;
+TempFolder* KilledAtRandom::folder_ = nullptr;
 Clock::duration* KilledAtRandom::run_time_ = nullptr;
 std::string* KilledAtRandom::new_output_ = nullptr;
 

@@ -13,15 +13,16 @@
 #include "run/rotate_run.h"
 #include "support/fields.h"
 #include "support/memory_file_system.h"
+#include "support/recording_log.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
 namespace velmaro {
 namespace {
 
-using fuzz::MemoryFileSystem;
 using testing_support::Fields;
-using testing_support::Lines;
+using testing_support::MemoryFileSystem;
+using testing_support::RecordingLog;
 
 struct Turned {
   std::string output;
@@ -34,7 +35,7 @@ Turned Rotate(const std::string& board, TurnMode mode, const std::string& angle)
   fs.files["in"] = board;
   Fields fields;
   fields.angle = angle;
-  Lines log;
+  RecordingLog log;
   Turned run;
   RotateRun(fs, "in", "out", {fields, log, '.'}, RunSettings(mode), &run.report);
   run.output = fs.files["out"];

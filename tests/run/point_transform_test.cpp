@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "support/fields.h"
+#include "support/recording_log.h"
 
 namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
+using testing_support::RecordingLog;
 
 struct PointCase {
   const char* name;
@@ -41,7 +42,7 @@ class AdjustPointTest : public testing::TestWithParam<PointCase> {};
 TEST_P(AdjustPointTest, TurnsShiftsAndLogs) {
   const PointCase& c = GetParam();
   Fields fields = c.fields;
-  Lines log;
+  RecordingLog log;
   std::string x = c.x, y = c.y;
   AdjustPoint({fields, log, '.'}, x, y);
   EXPECT_EQ(x, c.new_x);
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Points, AdjustPointTest, testing::Values(
 
 TEST(AdjustPoint, ReadsEveryFieldAfreshAtEachCallAngleFirst) {
   Fields fields;
-  Lines log;
+  RecordingLog log;
   std::string x = "3000", y = "2000";
   AdjustPoint({fields, log, '.'}, x, y);
   using F = ParameterSource::Field;
@@ -147,7 +148,7 @@ TEST(AdjustPoint, ForASinkThatTakesNoLinesGivesTheSameCoordinatesAndFailures) {
       {kDefaults, "-1.7e308", "-1.7e308"},                        // of the radius
   };
   for (const auto& c : cases) {
-    Lines lines;
+    RecordingLog lines;
     NoLines none;
     const Outcome logged = Adjusted(c.fields, lines, c.x, c.y);
     EXPECT_EQ(Adjusted(c.fields, none, c.x, c.y), logged) << c.x << " " << c.y;
@@ -162,7 +163,7 @@ TEST(AdjustPoint, ReadsATextChangedInPlaceAgain) {
       &ParameterTexts::x_offset, &ParameterTexts::y_offset};
   for (const auto text : texts) {
     Fields fields;
-    Lines log;
+    RecordingLog log;
     std::string x = "3000", y = "2500";
     AdjustPoint({fields, log, '.'}, x, y);
     std::string& changed = fields.*text;
@@ -170,7 +171,7 @@ TEST(AdjustPoint, ReadsATextChangedInPlaceAgain) {
     Fields unread =
         With(fields.x_offset, fields.y_offset, fields.angle, fields.center_x, fields.center_y);
     std::string kept_x = "3000", kept_y = "2500", new_x = "3000", new_y = "2500";
-    Lines new_log;
+    RecordingLog new_log;
     AdjustPoint({fields, log, '.'}, kept_x, kept_y);
     AdjustPoint({unread, new_log, '.'}, new_x, new_y);
     EXPECT_EQ(kept_x + " " + kept_y, new_x + " " + new_y) << changed;
@@ -188,7 +189,7 @@ TEST(AdjustPoint, ReadsATextChangedInPlaceAgain) {
 
 TEST(AdjustPoint, FailsAtEveryPointWhileTheAngleOverflows) {
   Fields fields;
-  Lines log;
+  RecordingLog log;
   const char* angles[] = {"1e400", "1e400", "90", "1e400", "90"};
   for (const char* angle : angles) {
     fields.angle = angle;
@@ -206,7 +207,7 @@ TEST(AdjustPoint, FailsAtEveryPointWhileTheAngleOverflows) {
 
 TEST(AdjustPoint, LogsWithTheGivenDecimalSeparator) {
   Fields fields;
-  Lines log;
+  RecordingLog log;
   std::string x = "3000", y = "3000";
   AdjustPoint({fields, log, ','}, x, y);
   ASSERT_EQ(log.lines.size(), 1u);
@@ -215,7 +216,7 @@ TEST(AdjustPoint, LogsWithTheGivenDecimalSeparator) {
 
 TEST(AdjustPoint, RoundingFailureOfYLeavesNewXAndOldY) {
   Fields fields;
-  Lines log;
+  RecordingLog log;
   std::string x = "1e19", y = "2000";
   EXPECT_THROW(AdjustPoint({fields, log, '.'}, x, y), EInvalidOp);
   EXPECT_EQ(x, "2612");  // 2000 + cos(pi/2 as a double) * 1e19
@@ -231,7 +232,7 @@ TEST(AdjustPoint, OverflowsAreReportedWithTheirMessages) {
   for (const auto& c : cases) {
     Fields fields;
     fields.angle = c.angle;
-    Lines log;
+    RecordingLog log;
     std::string x = c.x, y = "2000";
     try {
       AdjustPoint({fields, log, '.'}, x, y);
@@ -246,7 +247,7 @@ TEST(AdjustPoint, OverflowsAreReportedWithTheirMessages) {
 
 TEST(AdjustPoint, RadiusAndQuotientOverflowOnHugeCoordinates) {
   Fields fields;
-  Lines log;
+  RecordingLog log;
   std::string x = "-1.7e308", y = "-1.7e308";  // radius 2.4e308
   EXPECT_THROW(AdjustPoint({fields, log, '.'}, x, y), EOverflow);
 }

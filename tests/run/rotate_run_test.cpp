@@ -7,14 +7,15 @@
 
 #include "files/in_out_error.h"
 #include "support/fields.h"
+#include "support/recording_log.h"
 #include "support/temp_folder.h"
 
 namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
 using testing_support::ReadFile;
+using testing_support::RecordingLog;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -26,7 +27,7 @@ struct Result {
 Result Rotate(const std::string& board, Fields fields = {}) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", board);
-  Lines log;
+  RecordingLog log;
   RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "out.pcb", {fields, log, '.'});
   return {ReadFile(folder / "out.pcb"), log.lines};
 }
@@ -130,7 +131,7 @@ TEST(RotateRun, FailureInTheWalkKeepsTheOldOutputAndTheLogSoFar) {
   WriteFile(folder / "in.pcb", board);
   WriteFile(folder / "out.pcb", "previous");
   Fields fields;
-  Lines log;
+  RecordingLog log;
   try {
     RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "out.pcb", {fields, log, '.'});
     FAIL() << "no failure";
@@ -146,7 +147,7 @@ TEST(RotateRun, RefusesTheInputAsOutput) {
   TempFolder folder;
   WriteFile(folder / "in.pcb", "FP\r\n3000 2000\r\n");
   Fields fields;
-  Lines log;
+  RecordingLog log;
   try {
     RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "in.pcb", {fields, log, '.'});
     FAIL() << "no failure";
@@ -161,7 +162,7 @@ TEST(RotateRun, MissingInputLeavesTheOutputAlone) {
   TempFolder folder;
   WriteFile(folder / "out.pcb", "previous");
   Fields fields;
-  Lines log;
+  RecordingLog log;
   EXPECT_THROW(
       RotateRun(SystemFileSystem(), folder / "none.pcb", folder / "out.pcb", {fields, log, '.'}),
       EInOutError);

@@ -22,13 +22,14 @@
 #include "run/rotate_run.h"
 #include "support/fields.h"
 #include "support/memory_file_system.h"
+#include "support/recording_log.h"
 
 namespace velmaro {
 namespace {
 
-using fuzz::MemoryFileSystem;
 using testing_support::Fields;
-using testing_support::Lines;
+using testing_support::MemoryFileSystem;
+using testing_support::RecordingLog;
 
 /// The whole-line walk: each line read whole, split, turned and written at once.
 class WholeLineWalk {
@@ -220,12 +221,12 @@ class FailingFiles : public MemoryFileSystem {
 };
 
 /// Keeps the log lines; the `fail_at`-th (counted from 1) raises instead.
-class FailingLog : public Lines {
+class FailingLog : public RecordingLog {
  public:
   std::size_t fail_at = 0;
   void Append(std::string_view line) override {
     if (lines.size() + 1 == fail_at) throw std::runtime_error("the log is full");
-    Lines::Append(line);
+    RecordingLog::Append(line);
   }
 };
 
@@ -571,7 +572,7 @@ TEST(StreamingWalk, TellsProgressAtEveryBlockOnTheCallingThread) {
     fs.read_chunk = 1000;
     fs.files["in"] = board;
     Fields fields;
-    Lines log;
+    RecordingLog log;
     Progress progress;
     RunSettings settings;
     settings.second_thread = second_thread;
@@ -596,7 +597,7 @@ TEST(StreamingWalk, AProgressFailureStopsTheRunAlikeInBothModes) {
     fs.files["in"] = board;
     fs.files["out"] = "previous";
     Fields fields;
-    Lines log;
+    RecordingLog log;
     Progress progress;
     progress.fail_at = 7;
     RunSettings settings;

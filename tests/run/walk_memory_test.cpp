@@ -13,6 +13,7 @@
 #include "run/rotate_run.h"
 #include "support/fields.h"
 #include "support/memory_file_system.h"
+#include "support/recording_log.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ namespace velmaro {
 namespace {
 
 using testing_support::Fields;
-using testing_support::Lines;
+using testing_support::RecordingLog;
 
 /// A text made of a head, a middle repeated many times and a tail, produced as
 /// it is read.
@@ -60,7 +61,7 @@ struct Repeated {
 };
 
 /// Reads "in" from `input` and checks every byte written against `output`.
-class StreamingFiles : public fuzz::MemoryFileSystem {
+class StreamingFiles : public testing_support::MemoryFileSystem {
  public:
   StreamingFiles(Repeated input, Repeated output)
       : input_(std::move(input)), output_(std::move(output)) {
@@ -121,7 +122,7 @@ TEST_P(LongLineTest, TakesNoMoreMemoryThanAShortOne) {
     input.times = output.times = kLength / input.middle.size();
     StreamingFiles fs(input, output);
     Fields fields;
-    Lines log;
+    RecordingLog log;
     RunSettings settings;
     settings.second_thread = second_thread;
     largest_allocation = 0;

@@ -20,11 +20,4 @@ class Fields : public ParameterTexts {
   }
 };
 
-/// Keeps every log line.
-class Lines : public LogSink {
- public:
-  std::vector<std::string> lines;
-  void Append(std::string_view line) override { lines.emplace_back(line); }
-};
-
 }  // namespace velmaro::testing_support

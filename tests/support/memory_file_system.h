@@ -1,8 +1,9 @@
 #pragma once
 
-// A file system held in memory, so that a fuzz run touches no disk and every
-// execution starts from the same state. Reads hand out at most `read_chunk`
-// bytes at a time, so that line ends fall on every possible block boundary.
+// A file system held in memory, so that a test, a fuzz run or a benchmark
+// touches no disk and every execution starts from the same state. Reads hand
+// out at most `read_chunk` bytes at a time, so that line ends fall on every
+// possible block boundary.
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,7 @@
 #include "files/file_system.h"
 #include "files/system_errors.h"
 
-namespace velmaro::fuzz {
+namespace velmaro::testing_support {
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -127,4 +128,4 @@ inline std::vector<std::string> InputLines(std::string_view text) {
   return lines;
 }
 
-}  // namespace velmaro::fuzz
+}  // namespace velmaro::testing_support
