@@ -250,6 +250,7 @@ char* WriteDigits(char* out, FifteenDigits rounded, char decimal_separator) {
   }
   *out++ = '0';
   *out++ = decimal_separator;
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): digits, not a string
   std::memcpy(out, "000", 3);
   out += -exponent;
   std::memcpy(out, digits, 15);

@@ -273,7 +273,7 @@ Extended Rounded(const Fixed& a) {
 
 }  // namespace
 
-std::optional<Extended> MultiprecisionRoundedValue(TrigFunction f, double x) {
+std::optional<Extended> FixedPointRoundedValue(TrigFunction f, double x) {
   if (x == 0) return f == TrigFunction::kCosine ? Extended(1.0) : Extended(x);
   // Below 2^-33 the rounding is that of x itself (sin, atan) or of 1 (cos):
   // x^3/6, x^3/3 and x^2/2 stay below a quarter ulp of the result.

@@ -11,6 +11,6 @@ namespace velmaro {
 /// (within 2^-250 of the exact value), when that value decides the rounding,
 /// for builds without MPFR; nothing for a finite x where it does not (about
 /// one argument in 2^180).
-std::optional<Extended> MultiprecisionRoundedValue(TrigFunction f, double x);
+std::optional<Extended> FixedPointRoundedValue(TrigFunction f, double x);
 
 }  // namespace velmaro

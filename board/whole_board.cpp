@@ -147,7 +147,7 @@ void TurnDirectedField(DirectedField field, Tokens& tokens, TokenCount count, in
 
 std::string DirectedObjectName(DirectedField field, std::string_view record, const Tokens& tokens,
                                TokenCount count) {
-  const std::string name(record);
+  std::string name(record);
   switch (field) {
     case DirectedField::kPadSizes:
       if (count > kPadYSize) {

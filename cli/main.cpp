@@ -95,7 +95,9 @@ int UsageError(std::string_view message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// What may escape is a failure to allocate while the options are set up:
+// std::terminate is the right end for it.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   velmaro::cli::PrepareStandardStreams();
   CLI::App app{"Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it.",
                "velmaro-cli"};

@@ -21,7 +21,7 @@ using PictureFunctionsEntry = const PictureFunctions*();
 std::filesystem::path PictureModulePath() {
   const std::filesystem::path program_folder =
       std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const std::filesystem::path beside = program_folder / kPictureModule;
+  std::filesystem::path beside = program_folder / kPictureModule;
   if (std::filesystem::exists(beside)) return beside;
   return (program_folder / VELMARO_PICTURE_MODULE_FOLDER / kPictureModule).lexically_normal();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "files/byte_scan.h"
 #include "files/in_out_error.h"
@@ -50,7 +51,11 @@ std::string FollowLinks(FileSystem& fs, std::string path) {
     std::string target;
     result = fs.ReadLink(path, target);
     if (result < 0) Fail(fs, path, result);
-    path = target.starts_with('/') ? target : FolderOf(path) + "/" + target;
+    if (target.starts_with('/')) {
+      path = std::move(target);
+    } else {
+      path = FolderOf(path).append("/").append(target);
+    }
   }
   Fail(-kTooManyLinks);
 }

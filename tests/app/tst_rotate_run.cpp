@@ -247,19 +247,21 @@ class RotateRunTest : public QObject {
     QTest::addColumn<QStringList>("warnings");
     QTest::newRow("a board") << kBoard << "90" << QStringList();
     QTest::newRow("no board") << QByteArray("Dear user,\r\n") << "90"
-                              << QStringList{"Warning: board.pcb: no \"PCB FILE\" header and no "
-                                             "record found; is it an Autotrax ASCII board?"};
+                              << QStringList{
+                                     "Warning: board.pcb: no \"PCB FILE\" header and no "
+                                     "record found; is it an Autotrax ASCII board?"};
     QTest::newRow("points outside")
         << QByteArray("PCB FILE 4\r\nFV\r\n2000 5000 50 25\r\n") << "180"
-        << QStringList{"Warning: 1 points (of 1) outside 0 to 32000 mil; the output's points "
-                       "span x 2000 to 2000, y -1000 to -1000"};
+        << QStringList{
+               "Warning: 1 points (of 1) outside 0 to 32000 mil; the output's points "
+               "span x 2000 to 2000, y -1000 to -1000"};
     QTest::newRow("points inside")
-        << QByteArray("PCB FILE 4\r\nFV\r\n2000 3000 50 25\r\n") << "90"
-        << QStringList();
+        << QByteArray("PCB FILE 4\r\nFV\r\n2000 3000 50 25\r\n") << "90" << QStringList();
     QTest::newRow("lines that look like records")
         << QByteArray("PCB FILE 4\r\nCP 1 x\r\nCP 3000 2000 60 60 1 0 1 13\r\nFT 1\r\n") << "90"
-        << QStringList{"Warning: board.pcb: 2 lines begin with a record keyword but could not be "
-                       "read as records (the first at line 2); they were copied unchanged"};
+        << QStringList{
+               "Warning: board.pcb: 2 lines begin with a record keyword but could not be "
+               "read as records (the first at line 2); they were copied unchanged"};
   }
   void warnsAfterARunOnALineOfTextAndStillSaysDoneAlone() {
     QFETCH(QByteArray, board);

@@ -49,7 +49,7 @@ TEST_P(MultiprecisionTrig, DecidesAndGivesMpfrsCorrectlyRoundedValue) {
     if (c.f != TrigFunction::kArctangent && !(std::fabs(x) < 0x1p63)) continue;
     mpfr_set_d(argument, x, MPFR_RNDN);
     c.exact(exact, argument, MPFR_RNDN);
-    const std::optional<Extended> value = MultiprecisionRoundedValue(c.f, x);
+    const std::optional<Extended> value = FixedPointRoundedValue(c.f, x);
     ASSERT_TRUE(value.has_value()) << c.name << "(" << x << ")";
     ASSERT_EQ(*value, ExtendedOf(exact)) << c.name << "(" << x << ")";
   }
