@@ -24,9 +24,9 @@ struct FunctionCase {
   int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 };
 
-class MultiprecisionTrig : public testing::TestWithParam<FunctionCase> {};
+class FixedPointTrig : public testing::TestWithParam<FunctionCase> {};
 
-TEST_P(MultiprecisionTrig, DecidesAndGivesMpfrsCorrectlyRoundedValue) {
+TEST_P(FixedPointTrig, DecidesAndGivesMpfrsCorrectlyRoundedValue) {
   const FunctionCase& c = GetParam();
   std::mt19937_64 random(static_cast<std::uint64_t>(c.f) + 11);
   mpfr_t argument, exact;
@@ -58,7 +58,7 @@ TEST_P(MultiprecisionTrig, DecidesAndGivesMpfrsCorrectlyRoundedValue) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Functions, MultiprecisionTrig, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Functions, FixedPointTrig, testing::Values(
     FunctionCase{"sin", TrigFunction::kSine, mpfr_sin},
     FunctionCase{"cos", TrigFunction::kCosine, mpfr_cos},
     FunctionCase{"atan", TrigFunction::kArctangent, mpfr_atan}),
