@@ -1,4 +1,4 @@
-#include "arithmetic/extended.h"
+#include "arithmetic/portable/extended.h"
 
 #include <cmath>
 #include <limits>
