@@ -10,6 +10,7 @@
 #include "cairo_check.h"
 #include "forms.h"
 #include "layer_colours.h"
+#include "view_legend.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} 
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void BoardView::ShowRun(RunBoards run) {
+void BoardView::ShowRun(RunBoards run, bool preview) {
   run_ = std::move(run);
+  preview_ = preview;
   view_ = velmaro::PictureView{width(), height()};
   Render();
 }
@@ -116,6 +118,8 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(rect(), BackgroundColour());
   } else {
     painter.drawImage(0, 0, image_);
+    DrawLegend(painter, size());
+    if (preview_) DrawPreviewMark(painter, size());
   }
 }
 

@@ -20,16 +20,19 @@ struct RunBoards {
 
 /// The picture of a turn in the window, drawn by the picture library and
 /// fitted to the view: the wheel zooms about the pointer, a drag with the
-/// left button pans, a double click fits it again. With no run it is dark.
+/// left button pans, a double click fits it again. With no run it is dark;
+/// with one, a legend in its lower right corner tells what is what.
 class BoardView : public QWidget {
   Q_OBJECT
 
  public:
   explicit BoardView(QWidget* owner);
 
-  /// Keeps `run` and shows it fitted to the view. Raises std::runtime_error
-  /// when cairo fails.
-  void ShowRun(RunBoards run);
+  /// Keeps `run` and shows it fitted to the view, marked as a preview when
+  /// it was written to no file. Raises std::runtime_error when cairo fails.
+  void ShowRun(RunBoards run, bool preview = false);
+  /// A preview is shown.
+  bool ShowsPreview() const { return run_ && preview_; }
   /// Drops the run shown, if any: the view is dark again.
   void Clear();
   /// Board mils to the view's pixels; none while no run is shown.
@@ -53,6 +56,7 @@ class BoardView : public QWidget {
   void Render();
 
   std::optional<RunBoards> run_;
+  bool preview_ = false;
   velmaro::PictureView view_;
   QImage image_;                      // the picture of run_ in view_
   std::optional<QPointF> drag_from_;  // while the left button drags
