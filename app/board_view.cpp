@@ -52,17 +52,35 @@ QColor BackgroundColour() {
 
 }  // namespace
 
+QImage RunPicture(const RunBoards& run, QSize size) {
+  if (size.isEmpty()) return {};
+  return PictureImage({&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y},
+                      velmaro::PictureView{size.width(), size.height()});
+}
+
 BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} {
   // The view is looked at with the mouse; the window's tab order stays.
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void BoardView::ShowRun(RunBoards run, bool preview) {
+void BoardView::ShowRun(RunBoards run) {
   run_ = std::move(run);
-  preview_ = preview;
+  preview_ = false;
   view_ = velmaro::PictureView{width(), height()};
   Render();
+}
+
+void BoardView::ShowPreview(RunBoards run, QImage picture) {
+  run_ = std::move(run);
+  preview_ = true;
+  view_ = velmaro::PictureView{width(), height()};
+  if (picture.size() != size()) {
+    Render();
+    return;
+  }
+  image_ = std::move(picture);
+  update();
 }
 
 void BoardView::Clear() {

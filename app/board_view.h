@@ -18,6 +18,11 @@ struct RunBoards {
   double centre_y;
 };
 
+/// The picture of `run` fitted to a view of `size`, as the board view shows
+/// it, its legend aside; on any thread. Raises std::runtime_error when cairo
+/// fails.
+QImage RunPicture(const RunBoards& run, QSize size);
+
 /// The picture of a turn in the window, drawn by the picture library and
 /// fitted to the view: the wheel zooms about the pointer, a drag with the
 /// left button pans, a double click fits it again. With no run it is dark;
@@ -28,9 +33,13 @@ class BoardView : public QWidget {
  public:
   explicit BoardView(QWidget* owner);
 
-  /// Keeps `run` and shows it fitted to the view, marked as a preview when
-  /// it was written to no file. Raises std::runtime_error when cairo fails.
-  void ShowRun(RunBoards run, bool preview = false);
+  /// Keeps `run` and shows it fitted to the view. Raises std::runtime_error
+  /// when cairo fails.
+  void ShowRun(RunBoards run);
+  /// The same for a turn written to no file, marked as a preview; `picture`
+  /// is RunPicture(run, size()) when it was drawn for the view's present
+  /// size, else it is drawn again.
+  void ShowPreview(RunBoards run, QImage picture);
   /// A preview is shown.
   bool ShowsPreview() const { return run_ && preview_; }
   /// Drops the run shown, if any: the view is dark again.

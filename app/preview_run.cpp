@@ -34,8 +34,7 @@ class NoLog : public velmaro::LogSink {
 
 }  // namespace
 
-PreviewRun::PreviewRun(QObject* owner, std::function<void(RunBoards)> show)
-    : QObject(owner), show_(std::move(show)) {}
+PreviewRun::PreviewRun(QObject* owner, Show show) : QObject(owner), show_(std::move(show)) {}
 
 PreviewRun::~PreviewRun() {
   Cancel();
@@ -56,14 +55,14 @@ void PreviewRun::JoinEnded() {
 }
 
 void PreviewRun::Start(const QString& input, const velmaro::ParameterTexts& texts,
-                       velmaro::TurnMode mode) {
+                       velmaro::TurnMode mode, QSize size) {
   Cancel();
   JoinEnded();
   auto job = std::make_shared<Job>();
   current_ = job;
   const std::string path = ToPath(input);
   threads_.emplace_back(
-      job, std::thread([this, job, path, texts, mode] {
+      job, std::thread([this, job, path, texts, mode, size] {
         // The centre as the turn reads it, for the cross.
         auto boards = std::make_shared<RunBoards>(
             RunBoards{{},
@@ -94,17 +93,26 @@ void PreviewRun::Start(const QString& input, const velmaro::ParameterTexts& text
             show = false;
           }
         }
+        auto picture = std::make_shared<QImage>();
+        if (show && !job->cancelled) {
+          try {
+            *picture = RunPicture(*boards, size);
+          } catch (const std::exception&) {
+            // cairo failed: the view draws it again and shows why.
+          }
+        }
         if (show && !job->cancelled) {
           QMetaObject::invokeMethod(
-              this, [this, job, boards] { Show(job, *boards); }, Qt::QueuedConnection);
+              this, [this, job, boards, picture] { Deliver(job, *boards, *picture); },
+              Qt::QueuedConnection);
         }
         job->ended = true;
       }));
 }
 
-void PreviewRun::Show(const std::shared_ptr<Job>& job, RunBoards& boards) {
+void PreviewRun::Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, QImage& picture) {
   if (job != current_) return;  // a newer preview has been asked for
   current_.reset();
-  show_(std::move(boards));
+  show_(std::move(boards), std::move(picture));
   emit Shown();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,15 +23,18 @@ class PreviewRun : public QObject {
 
  public:
   /// `show` gets the boards of each preview that ends before a newer one is
-  /// started, on the window's thread; a turn that fails gives the input
-  /// alone.
-  PreviewRun(QObject* owner, std::function<void(RunBoards)> show);
+  /// started, with their picture, on the window's thread; a turn that fails
+  /// gives the input alone.
+  using Show = std::function<void(RunBoards boards, QImage picture)>;
+  PreviewRun(QObject* owner, Show show);
   /// Cancels the preview going on and waits for its thread.
   ~PreviewRun() override;
 
   /// Cancels the preview going on, if any, and starts one of `input` turned
-  /// by `texts` in `mode`.
-  void Start(const QString& input, const velmaro::ParameterTexts& texts, velmaro::TurnMode mode);
+  /// by `texts` in `mode`, drawn for a view of `size`: the drawing, the
+  /// dearest part on a big board, is done on the preview's thread too.
+  void Start(const QString& input, const velmaro::ParameterTexts& texts, velmaro::TurnMode mode,
+             QSize size);
   /// Cancels the preview going on, if any: it shows nothing.
   void Cancel();
 
@@ -39,10 +44,10 @@ class PreviewRun : public QObject {
 
  private:
   struct Job;
-  void Show(const std::shared_ptr<Job>& job, RunBoards& boards);
+  void Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, QImage& picture);
   void JoinEnded();
 
-  std::function<void(RunBoards)> show_;
+  Show show_;
   std::shared_ptr<Job> current_;
   std::vector<std::pair<std::shared_ptr<Job>, std::thread>> threads_;
 };

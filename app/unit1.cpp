@@ -200,7 +200,9 @@ TForm1::TForm1() {
   OpenDialog1->FolderKey = QStringLiteral("open");
   OpenDialog1->FileNameLabel = QStringLiteral("Board to turn:");
   SaveDialog1->FolderKey = QStringLiteral("save");
-  Preview1 = new PreviewRun(this, [this](RunBoards boards) { ShowPreview(std::move(boards)); });
+  Preview1 = new PreviewRun(this, [this](RunBoards boards, QImage picture) {
+    ShowPreview(std::move(boards), std::move(picture));
+  });
   setAcceptDrops(true);
 
   const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
@@ -317,12 +319,13 @@ void TForm1::StartPreview() {
   if (!CheckBox2->isChecked() || board_read_.isEmpty() || run_ != nullptr) return;
   Preview1->Start(
       board_read_, FieldTexts(*this),
-      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions);
+      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
+      BoardView1->size());
 }
 
-void TForm1::ShowPreview(RunBoards boards) {
+void TForm1::ShowPreview(RunBoards boards, QImage picture) {
   if (!CheckBox2->isChecked() || run_ != nullptr) return;
-  Application::HandleEvent([&] { BoardView1->ShowRun(std::move(boards), true); });
+  Application::HandleEvent([&] { BoardView1->ShowPreview(std::move(boards), std::move(picture)); });
 }
 
 void TForm1::PlaceBoardView() {

@@ -92,7 +92,7 @@ class TForm1 : public TForm {
   void ShowReading(std::size_t field);
   void SetBoardRead(const QString& file_name);
   void StartPreview();
-  void ShowPreview(RunBoards boards);
+  void ShowPreview(RunBoards boards, QImage picture);
   void PlaceBoardView();
 
   BackgroundRun* run_ = nullptr;  // the run going on, if any

@@ -369,11 +369,11 @@ class BoardReadTest : public QObject {
     BoardView expected(nullptr);
     expected.setFont(form_->BoardView1->font());
     expected.resize(form_->BoardView1->size());
-    expected.ShowRun({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(input)),
-                      velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output)),
-                      static_cast<double>(form_->Edit4->text().toInt()),
-                      static_cast<double>(form_->Edit5->text().toInt())},
-                     true);
+    expected.ShowPreview({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(input)),
+                          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output)),
+                          static_cast<double>(form_->Edit4->text().toInt()),
+                          static_cast<double>(form_->Edit5->text().toInt())},
+                         QImage());
     return Grab(&expected);
   }
 
