@@ -9,6 +9,7 @@
 #include "file_system.h"
 #include "forms.h"
 #include "in_out_error.h"
+#include "no_log.h"
 #include "numbers.h"
 #include "rotate_run.h"
 
@@ -22,17 +23,6 @@ struct PreviewRun::Job : velmaro::RunProgress {
   }
   struct Stopped {};
 };
-
-namespace {
-
-/// Drops every line, and makes the run build none.
-class NoLog : public velmaro::LogSink {
- public:
-  void Append(std::string_view /*line*/) override {}
-  bool TakesLines() const override { return false; }
-};
-
-}  // namespace
 
 PreviewRun::PreviewRun(QObject* owner, Show show) : QObject(owner), show_(std::move(show)) {}
 
@@ -70,7 +60,7 @@ void PreviewRun::Start(const QString& input, const velmaro::ParameterTexts& text
                       static_cast<double>(velmaro::IntegerReading(texts.center_x)),
                       static_cast<double>(velmaro::IntegerReading(texts.center_y))});
         velmaro::ParameterTexts parameters = texts;
-        NoLog log;
+        velmaro::NoLog log;
         velmaro::RunSettings settings(mode);
         settings.second_thread = true;  // the texts are fixed for this preview
         settings.progress = job.get();

@@ -1,18 +1,9 @@
 #include "board_box.h"
 
 #include "discarded_output.h"
+#include "no_log.h"
 
 namespace velmaro {
-namespace {
-
-/// Drops every line, and makes the run build none.
-class NoLog : public LogSink {
- public:
-  void Append(std::string_view /*line*/) override {}
-  bool TakesLines() const override { return false; }
-};
-
-}  // namespace
 
 std::optional<BoardBox> ReadBoardBox(FileSystem& fs, const std::string& input, TurnMode mode,
                                      RunReport* report) {
