@@ -38,7 +38,8 @@ QImage Grab(QWidget* widget) {
 
 /// Drops `data` on the window as a drag from elsewhere does; whether the
 /// window took it.
-bool Drop(QWidget* window, QMimeData* data) {
+bool Drop(QWidget* window, const std::unique_ptr<QMimeData>& owned) {
+  QMimeData* data = owned.get();
   const QPoint at(20, 20);
   QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &enter);
@@ -48,8 +49,8 @@ bool Drop(QWidget* window, QMimeData* data) {
   return drop.isAccepted();
 }
 
-QMimeData* Files(const QStringList& paths) {
-  auto* data = new QMimeData;
+std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+  auto data = std::make_unique<QMimeData>();
   QList<QUrl> urls;
   for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
   data->setUrls(urls);
@@ -171,19 +172,18 @@ class BoardReadTest : public QObject {
   }
   void dropsOfAnythingButOneFileAreIgnored() {
     QFETCH(int, kind);
-    QMimeData* data = nullptr;
+    std::unique_ptr<QMimeData> data;
     if (kind == 0) data = Files({board_, board_});
     if (kind == 1) data = Files({folder_.path()});
     if (kind == 2) {
-      data = new QMimeData;
+      data = std::make_unique<QMimeData>();
       data->setText(board_);
     }
     if (kind == 3) {
-      data = new QMimeData;
+      data = std::make_unique<QMimeData>();
       data->setUrls({QUrl("https://example.org/board.pcb")});
     }
     QVERIFY(!Drop(form_.get(), data));
-    delete data;
     QVERIFY(form_->BoardRead().isEmpty());
     QVERIFY(!form_->Button5->isEnabled());
     ModalScript script({CancelDialog()});

@@ -79,6 +79,14 @@ class EndToEndTest : public QObject {
     environment.insert("XDG_CONFIG_HOME", folder_.filePath("config"));
     environment.remove("QT_QPA_PLATFORM");
     environment.remove("WAYLAND_DISPLAY");
+    // Under AddressSanitizer: libxkbcommon-x11, which Qt's X11 platform
+    // loads, hands strndup a string that is not terminated within its
+    // buffer; the interceptor's check reads the whole buffer, strndup itself
+    // reads no further than it may.
+    if (environment.contains("ASAN_OPTIONS")) {
+      environment.insert("ASAN_OPTIONS",
+                         environment.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+    }
     velmaro_.setProcessEnvironment(environment);
     velmaro_.start(VELMARO_WINDOW, {demo});  // as if DEMO had been dropped
     QVERIFY(velmaro_.waitForStarted());
