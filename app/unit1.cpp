@@ -186,6 +186,9 @@ TForm1::TForm1() {
     ReadingLabels[i] = Place(new TLabel(this), kReadingLeft, fields[i]->y() + kReadingBelowField,
                              kReadingSize.width(), kReadingSize.height());
     ReadingLabels[i]->setStyleSheet(QStringLiteral("color: #808080"));
+    // A board dropped on a field is dropped on the window, as anywhere on
+    // it: the field's text stays.
+    fields[i]->setAcceptDrops(false);
     connect(fields[i], &TEdit::textChanged, this, [this, i] {
       ShowReading(i);
       StartPreview();

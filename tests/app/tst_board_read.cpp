@@ -163,6 +163,20 @@ class BoardReadTest : public QObject {
     QVERIFY(again.Seen().value(0).startsWith("open dialog"));
   }
 
+  void aBoardDroppedOnAFieldIsDroppedOnTheWindow() {
+    const QPoint at = form_->Edit3->geometry().center();
+    const std::unique_ptr<QMimeData> data = Files({board_});
+    data->setText(board_);  // as file managers offer it too
+    // Qt hands a drag to the widget under the pointer, then to its owners.
+    QWidget* target = form_->childAt(at);
+    QCOMPARE(target, form_->Edit3);
+    while (target != nullptr && !target->acceptDrops()) target = target->parentWidget();
+    QCOMPARE(target, form_.get());
+    QVERIFY(Drop(form_.get(), data));
+    QCOMPARE(form_->Edit3->text(), QString("90"));
+    QCOMPARE(form_->BoardRead(), board_);
+  }
+
   void dropsOfAnythingButOneFileAreIgnored_data() {
     QTest::addColumn<int>("kind");
     QTest::newRow("two files") << 0;
