@@ -49,17 +49,13 @@ class EndToEndTest : public QObject {
       }
     }
     QVERIFY(folder_.isValid());
-    // A display number nobody uses.
-    for (int number = 70; number < 100 && display_.isEmpty(); ++number) {
-      if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number)) &&
-          !QFile::exists(QString("/tmp/.X%1-lock").arg(number))) {
-        display_ = QString(":%1").arg(number);
-      }
-    }
-    QVERIFY(!display_.isEmpty());
-    xvfb_.start("Xvfb", {display_, "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
+    // Xvfb picks a free display itself and tells its number on the
+    // descriptor given: its standard output.
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
     QVERIFY(xvfb_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X" + display_.mid(1)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine(), 20000);
+    display_ = ":" + QString::fromLatin1(xvfb_.readLine()).trimmed();
+    QVERIFY(display_.size() > 1);
   }
 
   void cleanupTestCase() {
@@ -116,6 +112,8 @@ class EndToEndTest : public QObject {
     Xdotool({"windowfocus", "--sync", save.section('\n', 0, 0)});
     Xdotool({"type", output});
     Xdotool({"key", "Return"});
+    // The output is put in place whole, then "done" comes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 30000);
     const QString done = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Velmaro$"});
     QVERIFY(!done.isEmpty());
     Xdotool({"windowfocus", "--sync", done.section('\n', 0, 0)});
