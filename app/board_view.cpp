@@ -10,6 +10,7 @@
 #include "forms.h"
 #include "picture/cairo_check.h"
 #include "picture/layer_colours.h"
+#include "view_legend.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ QColor BackgroundColour() {
 
 }  // namespace
 
+QImage RunPicture(const RunBoards& run, QSize size) {
+  if (size.isEmpty()) return {};
+  return PictureImage({&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y},
+                      velmaro::PictureView{size.width(), size.height()});
+}
+
 BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} {
   // The view is looked at with the mouse; the window's tab order stays.
   setFocusPolicy(Qt::NoFocus);
@@ -59,8 +66,21 @@ BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} 
 
 void BoardView::ShowRun(RunBoards run) {
   run_ = std::move(run);
+  preview_ = false;
   view_ = velmaro::PictureView{width(), height()};
   Render();
+}
+
+void BoardView::ShowPreview(RunBoards run, QImage picture) {
+  run_ = std::move(run);
+  preview_ = true;
+  view_ = velmaro::PictureView{width(), height()};
+  if (picture.size() != size()) {
+    Render();
+    return;
+  }
+  image_ = std::move(picture);
+  update();
 }
 
 void BoardView::Clear() {
@@ -116,6 +136,8 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(rect(), BackgroundColour());
   } else {
     painter.drawImage(0, 0, image_);
+    DrawLegend(painter, size());
+    if (preview_) DrawPreviewMark(painter, size());
   }
 }
 

@@ -18,9 +18,15 @@ struct RunBoards {
   double centre_y;
 };
 
+/// The picture of `run` fitted to a view of `size`, as the board view shows
+/// it, its legend aside; on any thread. Raises std::runtime_error when cairo
+/// fails.
+QImage RunPicture(const RunBoards& run, QSize size);
+
 /// The picture of a turn in the window, drawn by the picture library and
 /// fitted to the view: the wheel zooms about the pointer, a drag with the
-/// left button pans, a double click fits it again. With no run it is dark.
+/// left button pans, a double click fits it again. With no run it is dark;
+/// with one, a legend in its lower right corner tells what is what.
 class BoardView : public QWidget {
   Q_OBJECT
 
@@ -30,6 +36,12 @@ class BoardView : public QWidget {
   /// Keeps `run` and shows it fitted to the view. Raises std::runtime_error
   /// when cairo fails.
   void ShowRun(RunBoards run);
+  /// The same for a turn written to no file, marked as a preview; `picture`
+  /// is RunPicture(run, size()) when it was drawn for the view's present
+  /// size, else it is drawn again.
+  void ShowPreview(RunBoards run, QImage picture);
+  /// A preview is shown.
+  bool ShowsPreview() const { return run_ && preview_; }
   /// Drops the run shown, if any: the view is dark again.
   void Clear();
   /// Board mils to the view's pixels; none while no run is shown.
@@ -53,6 +65,7 @@ class BoardView : public QWidget {
   void Render();
 
   std::optional<RunBoards> run_;
+  bool preview_ = false;
   velmaro::PictureView view_;
   QImage image_;                      // the picture of run_ in view_
   std::optional<QPointF> drag_from_;  // while the left button drags

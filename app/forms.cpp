@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "files/failure_message.h"
+#include "remembered_folders.h"
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = text.toLatin1();
@@ -163,10 +164,17 @@ bool TFileDialog::Execute() {
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.value(std::max(FilterIndex, 1) - 1));
   dialog.setDefaultSuffix(DefaultExt);
-  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  if (!FileNameLabel.isEmpty()) dialog.setLabelText(QFileDialog::FileName, FileNameLabel);
+  if (!FileName.isEmpty()) {
+    dialog.selectFile(FileName);
+  } else if (const QString folder = FolderKey.isEmpty() ? QString() : RememberedFolder(FolderKey);
+             !folder.isEmpty()) {
+    dialog.setDirectory(folder);
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   FileName = dialog.selectedFiles().value(0);
   FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (!FolderKey.isEmpty()) RememberFolder(FolderKey, QFileInfo(FileName).absolutePath());
   return true;
 }
 

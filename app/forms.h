@@ -64,6 +64,10 @@ class TForm : public QWidget {
 /// "Description|patterns|Description|patterns"; `FilterIndex` counts from 1,
 /// and 0 also selects the first entry. A confirmed choice is remembered in
 /// `FileName` and `FilterIndex` for the next time; a cancel keeps both.
+/// With a `FolderKey`, the folder of a confirmed choice is kept across
+/// sessions too, and the dialog starts there while it has no `FileName`.
+/// `FileNameLabel`, when set, stands before the file name field in place of
+/// the platform's "File name:".
 class TFileDialog : public QObject {
   Q_OBJECT
 
@@ -72,6 +76,8 @@ class TFileDialog : public QObject {
   int FilterIndex = 0;
   QString DefaultExt;
   QString FileName;
+  QString FolderKey;
+  QString FileNameLabel;
 
   /// Shows the dialog; true when the user confirmed a file.
   bool Execute();

@@ -1,13 +1,62 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <memory>
+#include <string_view>
 
 #include "unit1.h"
 
+namespace {
+
+void Describe(QCommandLineParser& arguments) {
+  arguments.setApplicationDescription(QStringLiteral(
+      "Turns a Protel Autotrax ASCII PCB board about a centre by an angle and shifts it."));
+  arguments.addHelpOption();
+  arguments.addVersionOption();
+  arguments.addPositionalArgument(
+      QStringLiteral("FILE"),
+      QStringLiteral("a board to turn, as if dropped on the window: the next \"Rotate\" asks only "
+                     "for the output"),
+      QStringLiteral("[FILE]"));
+}
+
+/// --help and --version need no display: they are answered before the
+/// window's application connects to one.
+bool AsksOnlyForText(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+        argument == "--version") {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName(QStringLiteral("velmaro"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VELMARO_VERSION));
+  QCommandLineParser arguments;
+  Describe(arguments);
+  if (AsksOnlyForText(argc, argv)) {
+    const QCoreApplication text_only(argc, argv);
+    arguments.process(text_only);  // prints and exits
+  }
+
   QApplication application(argc, argv);
   // Lets the desktop find the tool's entry and icon for its window.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmaro.Velmaro"));
+  arguments.process(application);  // wrong usage prints why and exits with 1
+  const QStringList files = arguments.positionalArguments();
+  if (files.size() > 1) {
+    arguments.showHelp(1);
+  }
+
   TForm1 form;
   Form1 = &form;
+  if (!files.isEmpty()) form.TakeInput(QFileInfo(files.front()).absoluteFilePath());
   form.show();
   return QApplication::exec();
 }

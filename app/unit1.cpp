@@ -1,9 +1,14 @@
 #include "unit1.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QMimeData>
+#include <QResizeEvent>
 #include <QScopeGuard>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 
@@ -12,6 +17,8 @@
 #include "board/board_drawing.h"
 #include "files/file_system.h"
 #include "files/in_out_error.h"
+#include "run/board_box.h"
+#include "run/parameter_reading.h"
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "run/run_warnings.h"
@@ -27,6 +34,13 @@ constexpr QSize kStoredSize(696, 510);
 constexpr QRect kBoardViewPlace(656, 8, 448, 448);
 constexpr QSize kSizeWithBoardView(kStoredSize.width() + kBoardViewPlace.width() + 16,
                                    kStoredSize.height());
+// A window made smaller than that shrinks the view down to this.
+constexpr int kLeastBoardView = 64;
+// Beneath each field's label, as wide as the room left of the memo.
+constexpr int kReadingLeft = 112;
+constexpr int kReadingBelowField = 20;
+constexpr QSize kReadingSize(145, 12);
+constexpr QRect kBoardCentrePlace(152, 355, 96, 23);
 
 template <class Control>
 Control* Place(Control* control, int left, int top, int width, int height) {
@@ -83,6 +97,15 @@ velmaro::ParameterTexts FieldTexts(const TForm1& form) {
   texts.center_x = ToBytes(form.Edit4->text());
   texts.center_y = ToBytes(form.Edit5->text());
   return texts;
+}
+
+/// The one local file that a drag carries, or an empty name.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return {};
+  const QString file_name = url.toLocalFile();
+  return QFileInfo(file_name).isFile() ? file_name : QString();
 }
 
 /// The size of the file, or 0 when it has none to tell, as a pipe.
@@ -158,18 +181,49 @@ TForm1::TForm1() {
   Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label6->setStyleSheet(QStringLiteral("color: #a04000"));
 
+  const std::array<TEdit*, 5> fields{Edit1, Edit2, Edit3, Edit4, Edit5};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    ReadingLabels[i] = Place(new TLabel(this), kReadingLeft, fields[i]->y() + kReadingBelowField,
+                             kReadingSize.width(), kReadingSize.height());
+    ReadingLabels[i]->setStyleSheet(QStringLiteral("color: #808080"));
+    // A board dropped on a field is dropped on the window, as anywhere on
+    // it: the field's text stays.
+    fields[i]->setAcceptDrops(false);
+    connect(fields[i], &TEdit::textChanged, this, [this, i] {
+      ShowReading(i);
+      StartPreview();
+    });
+  }
+  Button5 = Place(new TButton(QStringLiteral("Board centre"), this), kBoardCentrePlace.x(),
+                  kBoardCentrePlace.y(), kBoardCentrePlace.width(), kBoardCentrePlace.height());
+  Button5->setToolTip(QStringLiteral("Center X and Center Y to the middle of the board read last"));
+  Button5->setEnabled(false);
+  // The dialogs keep their folders across sessions; their titles stay the
+  // platform's, the field says what is asked for.
+  OpenDialog1->FolderKey = QStringLiteral("open");
+  OpenDialog1->FileNameLabel = QStringLiteral("Board to turn:");
+  SaveDialog1->FolderKey = QStringLiteral("save");
+  Preview1 = new PreviewRun(this, [this](RunBoards boards, QImage picture) {
+    ShowPreview(std::move(boards), std::move(picture));
+  });
+  setAcceptDrops(true);
+
   const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
                                            Edit5, Button3, Button4, CheckBox1, CheckBox2};
   for (std::size_t i = 0; i + 1 < tab_order.size(); ++i) {
     setTabOrder(tab_order[i], tab_order[i + 1]);
   }
+  setTabOrder(CheckBox2, Button5);
 
   BindClick(Button3, this, &TForm1::Button3Click);
   BindClick(Button4, this, &TForm1::Button4Click);
+  BindClick(Button5, this, &TForm1::Button5Click);
   connect(CheckBox2, &TCheckBox::toggled, this, &TForm1::ShowBoard);
+  connect(CheckBox1, &TCheckBox::toggled, this, &TForm1::StartPreview);
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
+  SaveDialog1->FileNameLabel.clear();  // the platform's "File name:"
   if (!SaveDialog1->Execute()) return;
   const QString file_name = SaveDialog1->FileName;
   if (QFileInfo(file_name).isFile() &&
@@ -197,8 +251,12 @@ void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/) {
-  if (!OpenDialog1->Execute()) return;
+  // A dropped board is the input already.
+  if (!input_dropped_ && !OpenDialog1->Execute()) return;
+  SaveDialog1->FileNameLabel = QStringLiteral("Turned board:");
   if (!SaveDialog1->Execute()) return;
+  input_dropped_ = false;
+  Preview1->Cancel();
   // The drawings of the run before go first: a big board's are not held
   // twice.
   BoardView1->Clear();
@@ -215,13 +273,88 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
   } catch (const RunCancelled&) {
     return;  // the window closed during the run: there is no one to tell
   }
+  SetBoardRead(OpenDialog1->FileName);
   // RotateRun returns only when the output is complete under its name.
   ShowMessage(QStringLiteral("done"));
 }
 
 void TForm1::ShowBoard(bool shown) {
+  if (!shown) Preview1->Cancel();
   BoardView1->setVisible(shown);
   SetOuterSize(shown ? kSizeWithBoardView : kStoredSize);
+  PlaceBoardView();
+}
+
+void TForm1::Button5Click(QObject* /*Sender*/) {
+  const velmaro::TurnMode mode =
+      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions;
+  const std::optional<velmaro::BoardBox> box =
+      velmaro::ReadBoardBox(velmaro::SystemFileSystem(), ToPath(board_read_), mode);
+  if (!box) return;  // no point turns: any centre does
+  const velmaro::Coordinates middle = velmaro::BoxCentre(*box);
+  Edit4->setText(QString::number(middle.x));
+  Edit5->setText(QString::number(middle.y));
+}
+
+void TForm1::TakeInput(const QString& file_name) {
+  OpenDialog1->FileName = file_name;
+  input_dropped_ = true;
+  SetBoardRead(file_name);
+  StartPreview();
+}
+
+void TForm1::SetBoardRead(const QString& file_name) {
+  board_read_ = file_name;
+  Button5->setEnabled(true);
+}
+
+void TForm1::ShowReading(std::size_t field) {
+  const std::array<const TEdit*, 5> fields{Edit1, Edit2, Edit3, Edit4, Edit5};
+  const std::string text = ToBytes(fields[field]->text());
+  const std::string note =
+      field == 2 ? velmaro::AngleReadingNote(text) : velmaro::IntegerReadingNote(text);
+  ReadingLabels[field]->setText(FromBytes(note));
+  ReadingLabels[field]->setToolTip(ReadingLabels[field]->text());
+}
+
+void TForm1::StartPreview() {
+  // A run shows its own picture when it ends.
+  if (!CheckBox2->isChecked() || board_read_.isEmpty() || run_ != nullptr) return;
+  Preview1->Start(
+      board_read_, FieldTexts(*this),
+      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
+      BoardView1->size());
+}
+
+void TForm1::ShowPreview(RunBoards boards, QImage picture) {
+  if (!CheckBox2->isChecked() || run_ != nullptr) return;
+  Application::HandleEvent([&] { BoardView1->ShowPreview(std::move(boards), std::move(picture)); });
+}
+
+void TForm1::PlaceBoardView() {
+  // The view takes what the window gains beyond its size with the view.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize gained = size() + frame - kSizeWithBoardView;
+  BoardView1->resize(std::max(kLeastBoardView, kBoardViewPlace.width() + gained.width()),
+                     std::max(kLeastBoardView, kBoardViewPlace.height() + gained.height()));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  TForm::resizeEvent(event);
+  if (BoardView1->isVisible()) PlaceBoardView();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (run_ == nullptr && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  // Anything but one file is no board to turn; a run going on keeps its
+  // files.
+  const QString file_name = DraggedFile(event->mimeData());
+  if (run_ != nullptr || file_name.isEmpty()) return;
+  event->acceptProposedAction();
+  TakeInput(file_name);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

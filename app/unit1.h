@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <array>
 #include <string>
 
 #include "background_run.h"
@@ -8,6 +10,7 @@
 #include "files/file_system.h"
 #include "files/text_file.h"
 #include "forms.h"
+#include "preview_run.h"
 #include "run/rotate_run.h"
 
 // The names in this form are those of the Delphi (VCL) form the tool
@@ -49,6 +52,11 @@ class TForm1 : public TForm {
   BoardView* BoardView1;
   TProgressBar* ProgressBar1;  // of a run, while it takes long
   TLabel* Label6;              // the warnings of the last run that succeeded
+  // Beneath Label1 to Label5: how the field's text is read, where that is
+  // not what it plainly says.
+  std::array<TLabel*, 5> ReadingLabels;
+  TButton* Button5;      // "Board centre": the centre fields to the board's own
+  PreviewRun* Preview1;  // the board read, turned by the fields as they stand
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.
@@ -70,17 +78,35 @@ class TForm1 : public TForm {
   void ShowBoard(bool shown);
   /// Turns and shifts one point by the fields' current texts and logs it.
   void AdjustPoint(QObject* Sender, std::string& X, std::string& Y);
+  /// "Board centre": fills Center X and Center Y with the centre of the box
+  /// of the board read last, in whole mils.
+  void Button5Click(QObject* Sender);
+  /// Takes `file_name` as a dropped board: the next "Rotate" turns it and
+  /// asks only for the output, and it is read for the preview.
+  void TakeInput(const QString& file_name);
+  /// The board read last, by a run that succeeded or a drop; empty before.
+  const QString& BoardRead() const { return board_read_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void RotateFiles(velmaro::FileSystem& fs);
   void ShowWarnings(const velmaro::RunReport& report);
   void RotateIntoBoardView();
   void ShowInputAlone(double centre_x, double centre_y);
+  void ShowReading(std::size_t field);
+  void SetBoardRead(const QString& file_name);
+  void StartPreview();
+  void ShowPreview(RunBoards boards, QImage picture);
+  void PlaceBoardView();
 
   BackgroundRun* run_ = nullptr;  // the run going on, if any
+  QString board_read_;
+  bool input_dropped_ = false;  // the next "Rotate" asks only for the output
 };
 
 /// The one window of the tool, set at start-up.

@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "arithmetic/numbers.h"
 #include "board/board_capture.h"
 #include "files/failure_message.h"
 #include "files/in_out_error.h"
 #include "picture_option.h"
 #include "platform.h"
+#include "run/board_box.h"
+#include "run/parameter_reading.h"
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "run/run_warnings.h"
@@ -84,13 +87,46 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 constexpr char kUsageStart[] =
     "usage: velmaro-cli [--x-offset TEXT] [--y-offset TEXT] [--angle TEXT] [--center-x TEXT]"
-    " [--center-y TEXT] [--whole-board]";
+    " [--center-y TEXT] [--center board] [--whole-board]";
 constexpr char kUsageEnd[] = " [-q|--quiet] INPUT OUTPUT\n";
 
 int UsageError(std::string_view message) {
   std::cerr << "velmaro-cli: " << message << "\n"
             << kUsageStart << velmaro::cli::kPictureUsage << kUsageEnd;
   return 2;
+}
+
+/// One warning line for each option whose text does not read as it says,
+/// before the run: a reading may be why it fails.
+void WarnOfReadings(const velmaro::ParameterTexts& parameters, bool board_centre) {
+  struct Option {
+    const char* name;
+    const std::string& text;
+    std::string (*note)(std::string_view);
+    bool used;
+  };
+  const Option options[] = {
+      {"--x-offset", parameters.x_offset, velmaro::IntegerReadingNote, true},
+      {"--y-offset", parameters.y_offset, velmaro::IntegerReadingNote, true},
+      {"--angle", parameters.angle, velmaro::AngleReadingNote, true},
+      {"--center-x", parameters.center_x, velmaro::IntegerReadingNote, !board_centre},
+      {"--center-y", parameters.center_y, velmaro::IntegerReadingNote, !board_centre},
+  };
+  for (const Option& option : options) {
+    if (!option.used) continue;
+    if (const std::string note = option.note(option.text); !note.empty()) {
+      std::cerr << "velmaro-cli: warning: " << option.name << " \"" << option.text << "\" " << note
+                << '\n';
+    }
+  }
+}
+
+/// With --center board the input is read twice, first for its box: a
+/// stream can be read only once.
+bool ReadableTwice(velmaro::FileSystem& system, const Files& files) {
+  velmaro::FileInfo info;
+  return files.input != "-" &&
+         (system.Stat(files.input, info) < 0 || info.kind == velmaro::FileKind::kRegular);
 }
 
 }  // namespace
@@ -112,6 +148,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.add_option("--angle", parameters.angle, "angle in degrees")->default_str("90");
   app.add_option("--center-x", parameters.center_x, "centre X in 1/1000s")->default_str("2000");
   app.add_option("--center-y", parameters.center_y, "centre Y in 1/1000s")->default_str("2000");
+  std::string centre;
+  app.add_option("--center", centre,
+                 "board: turn about the centre of the input's bounding box, instead of "
+                 "--center-x and --center-y")
+      ->check(CLI::IsMember({"board"}));
   app.add_flag("--whole-board", whole_board,
                "turn pads, arcs, texts and fills with the board (quarter turns only)");
   std::string picture;
@@ -133,6 +174,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
+  const bool board_centre = centre == "board";
+  velmaro::FileSystem& system = velmaro::cli::RunFileSystem();
+  if (board_centre && !ReadableTwice(system, files)) {
+    return UsageError(
+        "--center board reads INPUT twice, first for its box: INPUT must be a file, not standard "
+        "input or a pipe");
+  }
   velmaro::cli::StreamLog log(files.output == "-" ? stderr : stdout, quiet);
   // The picture's module is opened only when a picture is asked for.
   std::optional<velmaro::cli::PictureWriter> picture_writer;
@@ -152,14 +200,24 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   velmaro::RunReport report;
   // The picture sees the bytes the run reads and writes; without one the run
   // goes to the file system directly and keeps no drawing.
-  velmaro::FileSystem& system = velmaro::cli::RunFileSystem();
   velmaro::BoardCapture capture(system);
   velmaro::FileSystem& fs = picture.empty() ? system : capture;
   velmaro::RunSettings settings(whole_board ? velmaro::TurnMode::kWholeBoard
                                             : velmaro::TurnMode::kPositions);
   // The parameters are the options' texts, fixed for the whole run.
   settings.second_thread = true;
+  WarnOfReadings(parameters, board_centre);
   try {
+    if (board_centre) {
+      // A board without points keeps the centre of the options: nothing turns.
+      if (const auto box =
+              velmaro::ReadBoardBox(system, files.InputPath(), settings.mode, &report)) {
+        const velmaro::Coordinates middle = velmaro::BoxCentre(*box);
+        parameters.center_x = velmaro::DecimalText(middle.x);
+        parameters.center_y = velmaro::DecimalText(middle.y);
+      }
+      report = {};  // the run's own report follows
+    }
     velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
     if (picture_writer) picture_writer->Write(system, capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {

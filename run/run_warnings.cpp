@@ -19,7 +19,8 @@ std::vector<std::string> RunWarnings(const RunReport& report, const std::string&
                        "board?");
   }
   if (report.points_outside > 0) {
-    warnings.push_back(std::to_string(report.points_outside) + " points (of " +
+    warnings.push_back(std::to_string(report.points_outside) +
+                       (report.points_outside == 1 ? " point (of " : " points (of ") +
                        std::to_string(report.points) + ") outside 0 to " +
                        std::to_string(RunReport::kAreaSize) + " mil; the output's points span x " +
                        std::to_string(report.lowest.x) + " to " + std::to_string(report.highest.x) +

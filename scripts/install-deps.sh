@@ -23,6 +23,8 @@ test_packages=(
   clang libclang-rt-14-dev llvm clang-format clang-tidy
   locales time
   dpkg-dev appstream groff-base man-db
+  # the window driven by real input events on a virtual display
+  xvfb xauth xdotool imagemagick
 )
 # The cross builds and the emulators that run their tests. A package for
 # another architecture (name:arch) comes from Debian's multiarch, which

@@ -44,11 +44,13 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 for file in /usr/bin/velmaro /usr/bin/velmaro-cli \
   /usr/share/applications/io.github.velmaro.Velmaro.desktop \
   /usr/share/metainfo/io.github.velmaro.Velmaro.metainfo.xml \
-  /usr/share/icons/hicolor/scalable/apps/velmaro.svg; do
+  /usr/share/icons/hicolor/scalable/apps/velmaro.svg /usr/share/doc/velmaro/copyright; do
   [ -f "$file" ] || { echo "package-test.sh: not installed: $file" >&2; exit 1; }
 done
 [ "$(man -w velmaro-cli)" = /usr/share/man/man1/velmaro-cli.1.gz ] ||
   { echo "package-test.sh: man finds no velmaro-cli page" >&2; exit 1; }
+[ "$(man -w velmaro)" = /usr/share/man/man1/velmaro.1.gz ] ||
+  { echo "package-test.sh: man finds no velmaro page" >&2; exit 1; }
 
 # The installed program turns the sample as the build's own does.
 sample=$root/examples/sample.pcb

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/window.png: the Velmaro window as it starts, shown on a virtual
-# X display (Xvfb) and grabbed from it.
+# X display (Xvfb) and grabbed from it; then docs/board-view.png: the board
+# view with its legend, DEMO dropped on the window and previewed turned by
+# 90 degrees about its own centre, driven with xdotool.
 #
 #   scripts/screenshot.sh [BUILD_DIR]
 #
@@ -12,17 +14,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out=$root/docs/window.png
+view_out=$root/docs/board-view.png
 velmaro=$build/app/velmaro
 # A convert stand-in may come first on PATH: ImageMagick's by its full path.
 convert=/usr/bin/convert
 
-if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null || [ ! -x $convert ]; then
+if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null || [ ! -x $convert ] ||
+  ! command -v xdotool >/dev/null; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "screenshot.sh: needs Xvfb and ImageMagick (apt-get install xvfb imagemagick)" >&2
+    echo "screenshot.sh: needs Xvfb, ImageMagick and xdotool (apt-get install xvfb imagemagick xdotool)" >&2
     exit 2
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    xvfb xauth imagemagick >/dev/null
+    xvfb xauth imagemagick xdotool >/dev/null
 fi
 if [ ! -x "$velmaro" ]; then
   [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
@@ -41,7 +45,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display number and writes it to the descriptor given.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -70,9 +74,30 @@ for _ in $(seq 100); do
     mkdir -p "$(dirname "$out")"
     $convert "$work/screen.png" -crop "$geometry" +repage -strip "$out"
     echo "screenshot.sh: wrote $out"
-    exit 0
+    break
   fi
 done
-echo "screenshot.sh: the window did not appear" >&2
-cat "$work/velmaro.log" >&2
-exit 1
+[ -f "$out" ] && [ "$out" -nt "$work/display" ] || {
+  echo "screenshot.sh: the window did not appear" >&2
+  cat "$work/velmaro.log" >&2
+  exit 1
+}
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+
+# The board view: DEMO as the dropped board, "Show board" checked, the angle
+# typed, "Board centre" pressed; the view stands at (656, 8) of the window.
+XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb \
+  "$velmaro" "$root/tests/boards/kicad_DEMO.PCB" >"$work/velmaro.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "Protel Autotrax Velmaro" | head -n 1)
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 56 392 click 1   # Show board
+xdotool mousemove --window "$window" 70 266 click 1   # Angle in degrees
+xdotool key ctrl+a type 90
+xdotool mousemove --window "$window" 200 366 click 1  # Board centre
+xdotool mousemove --window "$window" 0 0
+sleep 3 # the preview is worked out and drawn
+import -display "$DISPLAY" -window root "$work/screen.png"
+$convert "$work/screen.png" -crop 448x448+848+122 +repage -strip "$view_out"
+echo "screenshot.sh: wrote $view_out"

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -17,6 +18,7 @@
 #include "picture/turn_picture.h"
 #include "test_files.h"
 #include "unit1.h"
+#include "view_legend.h"
 
 namespace {
 
@@ -51,6 +53,14 @@ QImage LibraryPicture(const velmaro::TurnPicture& picture, QSize size) {
              cairo_image_surface_get_stride(surface), QImage::Format_ARGB32_Premultiplied)
           .copy();
   cairo_surface_destroy(surface);
+  return image;
+}
+
+/// The picture with the view's legend over it, as the view paints it.
+QImage WithLegend(QImage image, const QWidget& view) {
+  QPainter painter(&image);
+  painter.setFont(view.font());
+  DrawLegend(painter, image.size());
   return image;
 }
 
@@ -174,8 +184,9 @@ class BoardViewTest : public QObject {
       if (shown == Shown::kRun) {
         after = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output_));
       }
-      QCOMPARE(picture,
-               LibraryPicture({&before, after ? &*after : nullptr, 2500, 1800}, view_->size()));
+      QCOMPARE(picture, WithLegend(LibraryPicture({&before, after ? &*after : nullptr, 2500, 1800},
+                                                  view_->size()),
+                                   *view_));
       // The output's copper where the turn put it, or else the input's.
       const QPointF copper = Apply(*view_->Matrix(), after ? kTurnedTrackMiddle : kTrackMiddle);
       QVERIFY(IsNear(picture.pixelColor(copper.toPoint()),

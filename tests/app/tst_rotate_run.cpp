@@ -253,7 +253,7 @@ class RotateRunTest : public QObject {
     QTest::newRow("points outside")
         << QByteArray("PCB FILE 4\r\nFV\r\n2000 5000 50 25\r\n") << "180"
         << QStringList{
-               "Warning: 1 points (of 1) outside 0 to 32000 mil; the output's points "
+               "Warning: 1 point (of 1) outside 0 to 32000 mil; the output's points "
                "span x 2000 to 2000, y -1000 to -1000"};
     QTest::newRow("points inside")
         << QByteArray("PCB FILE 4\r\nFV\r\n2000 3000 50 25\r\n") << "90" << QStringList();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/numbers.h"
+#include "run/board_box.h"
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "support/fields.h"
@@ -332,10 +334,10 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
                 kNotABoard + "\nIN: 1 line begins with a record keyword but could not be read as a record (line 2); it was copied unchanged"},
     WarningCase{"HeaderNotFirst", "\r\nPCB FILE 4\r\n", {}, kNotABoard},
     WarningCase{"PointsOutside", "PCB FILE 4\r\nFT\r\n3000 2000 3000 5000 10 1\r\nFV\r\n1000 1000 50 28\r\n", {},
-                "1 points (of 3) outside 0 to 32000 mil; the output's points span x -1000 to 3000, y 1000 to 3000"},
+                "1 point (of 3) outside 0 to 32000 mil; the output's points span x -1000 to 3000, y 1000 to 3000"},
     WarningCase{"PointOnTheEdgeIsInside", "PCB FILE 4\r\nFV\r\n0 32000 50 28\r\n", {"--angle=0"}, ""},
     WarningCase{"PointBeyondTheEdge", "PCB FILE 4\r\nFV\r\n32001 0 50 28\r\n", {"--angle=0"},
-                "1 points (of 1) outside 0 to 32000 mil; the output's points span x 32001 to 32001, y 0 to 0"},
+                "1 point (of 1) outside 0 to 32000 mil; the output's points span x 32001 to 32001, y 0 to 0"},
     WarningCase{"OneLineRecordIsARecord", "FV 3000 2000\r\n", {}, ""},
     WarningCase{"PadNamedAsAKeyword", "PCB FILE 4\r\nCP 3000 2000 60 60 1 28 1 13\r\nCT\r\nCP 3000 2000 60 60 1 28 1 13\r\nCT\r\n", {},
                 "IN: 1 record line does not hold the record's points as whole numbers (line 4); a name or text that reads as a keyword may have started a record there"},
@@ -343,6 +345,129 @@ INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, testing::Values(
                 "IN: 3 lines begin with a record keyword but could not be read as records (the first at line 4); they were copied unchanged"}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 // clang-format on
+
+struct ReadingCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string warnings;  // the lines after "velmaro-cli: warning: "
+};
+
+class ReadingWarningTest : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingWarningTest, TellsHowEachOptionWasReadAndTurnsByThatReading) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFP\r\n3000 2000 7\r\n");
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back(folder / "in.pcb");
+  arguments.push_back(folder / "out.pcb");
+  const CliRun run = RunCli(arguments);
+  EXPECT_EQ(run.exit_code, 0);
+  std::string expected;
+  for (const std::string& line : SplitLf(GetParam().warnings)) {
+    expected += "velmaro-cli: warning: " + line + "\n";
+  }
+  EXPECT_EQ(run.err, expected);
+
+  // The texts turn as they always did.
+  Fields fields;
+  const std::map<std::string, std::string*> texts = {{"--x-offset", &fields.x_offset},
+                                                     {"--y-offset", &fields.y_offset},
+                                                     {"--angle", &fields.angle},
+                                                     {"--center-x", &fields.center_x},
+                                                     {"--center-y", &fields.center_y}};
+  for (const std::string& option : GetParam().options) {
+    const std::size_t equals = option.find('=');
+    *texts.at(option.substr(0, equals)) = option.substr(equals + 1);
+  }
+  RecordingLog log;
+  RotateRun(SystemFileSystem(), folder / "in.pcb", folder / "library.pcb", {fields, log, '.'});
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), ReadFile(folder / "library.pcb"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Readings, ReadingWarningTest, testing::Values(
+    ReadingCase{"AsTheySay", {"--angle=-12.5", "--x-offset=+10", "--center-y= 2000"}, ""},
+    ReadingCase{"DecimalComma", {"--angle=12,5"}, "--angle \"12,5\" read as 12"},
+    ReadingCase{"TrailingText", {"--angle=12.5x"}, "--angle \"12.5x\" read as 125"},
+    ReadingCase{"Unit", {"--x-offset=10mm"}, "--x-offset \"10mm\" read as 10"},
+    ReadingCase{"Junk", {"--y-offset=abc"}, "--y-offset \"abc\" read as 0"},
+    ReadingCase{"Empty", {"--angle="}, "--angle \"\" read as 0"},
+    ReadingCase{"Wrapping", {"--center-x=2147483648"}, "--center-x \"2147483648\" read as -2147483648\n"
+                "1 point (of 1) outside 0 to 32000 mil; the output's points span x -2147483648 to -2147483648, y 2147488648 to 2147488648"},
+    ReadingCase{"Hexadecimal", {"--center-y=0x7D0"}, "--center-y \"0x7D0\" read as 2000"},
+    ReadingCase{"OneLineEachInOptionOrder", {"--center-x=2000.7", "--angle=90deg", "--x-offset=$10"},
+                "--x-offset \"$10\" read as 16\n--angle \"90deg\" read as 90\n--center-x \"2000.7\" read as 2000"}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
+// clang-format on
+
+TEST(VelmaroCli, AngleTooLargeIsToldBeforeTheRunFails) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFV\r\n3000 2000 50 28\r\n");
+  const CliRun run = RunCli({"-q", "--angle=1e400", folder / "in.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "velmaro-cli: warning: --angle \"1e400\" too large (Floating point overflow)\n"
+            "velmaro-cli: " +
+                folder / "in.pcb" + ":3: Floating point overflow.\n");
+}
+
+TEST(VelmaroCli, CenterBoardTurnsAboutTheMiddleOfTheInputsBox) {
+  const std::string board = testing_support::TestBoardPath("kicad_DEMO.PCB");
+  for (const bool whole_board : {false, true}) {
+    const std::optional<BoardBox> box = ReadBoardBox(
+        SystemFileSystem(), board, whole_board ? TurnMode::kWholeBoard : TurnMode::kPositions);
+    ASSERT_TRUE(box);
+    const Coordinates middle = BoxCentre(*box);
+    TempFolder folder;
+    std::vector<std::string> common = {"--angle=90", "--x-offset=25"};
+    if (whole_board) common.push_back("--whole-board");
+    const auto run = [&](std::vector<std::string> centre, const std::string& output) {
+      std::vector<std::string> arguments = common;
+      arguments.insert(arguments.end(), centre.begin(), centre.end());
+      arguments.push_back(board);
+      arguments.push_back(folder / output);
+      return RunCli(arguments);
+    };
+    const CliRun given =
+        run({"--center-x=" + DecimalText(middle.x), "--center-y=" + DecimalText(middle.y)},
+            "given.pcb");
+    ASSERT_EQ(given.exit_code, 0);
+    // Both spellings, and the centre options are overridden (and not read).
+    for (const std::vector<std::string>& centre :
+         {std::vector<std::string>{"--center", "board"},
+          {"--center=board", "--center-x=abc", "--center-y=17"}}) {
+      const CliRun board_centre = run(centre, "board.pcb");
+      EXPECT_EQ(board_centre.exit_code, 0);
+      EXPECT_EQ(board_centre.out, given.out);
+      EXPECT_EQ(board_centre.err, given.err);
+      EXPECT_EQ(ReadFile(folder / "board.pcb"), ReadFile(folder / "given.pcb"));
+    }
+  }
+}
+
+TEST(VelmaroCli, CenterBoardNeedsAnInputThatCanBeReadTwice) {
+  TempFolder folder;
+  const std::string board = "PCB FILE 4\r\nFV\r\n3000 2000 50 28\r\n";
+  WriteFile(folder / "in.pcb", board);
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(std::system(("mkfifo " + Quoted(fifo)).c_str()), 0);
+  for (const std::string& input : {std::string("-"), fifo}) {
+    const CliRun run = RunCli({"--center", "board", input, folder / "out.pcb"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("--center board reads INPUT twice"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.pcb"));
+  }
+  for (const char* value : {"middle", "", "Board"}) {
+    const CliRun run =
+        RunCli({std::string("--center=") + value, folder / "in.pcb", folder / "out.pcb"});
+    EXPECT_EQ(run.exit_code, 2) << value;
+    EXPECT_NE(run.err.find("usage: velmaro-cli"), std::string::npos) << run.err;
+  }
+  // A missing input fails as a run's would.
+  const CliRun missing = RunCli({"--center=board", folder / "missing.pcb", folder / "out.pcb"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "velmaro-cli: " + folder / "missing.pcb" + ": File not found.\n");
+}
 
 TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
   if (!kPictures) GTEST_SKIP() << "built without the picture library";

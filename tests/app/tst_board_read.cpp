@@ -1,0 +1,400 @@
+// What the window shows of a board before it writes one: how each field's
+// text is read, the preview of a board that has been read, a dropped board,
+// "Board centre", the view growing with the window and its legend, and the
+// dialogs' folders kept across sessions.
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "board/board_drawing.h"
+#include "modal_script.h"
+#include "picture/layer_colours.h"
+#include "run/board_box.h"
+#include "run/rotate_run.h"
+#include "test_files.h"
+#include "unit1.h"
+#include "view_legend.h"
+
+namespace {
+
+// A top copper track and a fill; turned by 90 degrees about (2500, 1800) the
+// track lies on x = 2300.
+const QByteArray kBoard =
+    "PCB FILE 4\r\n"
+    "FT\r\n"
+    "2000 2000 3000 2000 100 1\r\n"
+    "FF\r\n"
+    "1000 500 1200 900 1\r\n";
+
+QImage Grab(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+/// Drops `data` on the window as a drag from elsewhere does; whether the
+/// window took it.
+bool Drop(QWidget* window, const std::unique_ptr<QMimeData>& owned) {
+  QMimeData* data = owned.get();
+  const QPoint at(20, 20);
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  return drop.isAccepted();
+}
+
+std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+  data->setUrls(urls);
+  return data;
+}
+
+/// What a file dialog showed when it opened; it is then cancelled.
+struct DialogSeen {
+  QString folder;
+  QString file_name_label;
+};
+
+ModalScript::Step LookAndCancel(DialogSeen& seen) {
+  return [&seen](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    seen.folder = dialog->directory().absolutePath();
+    seen.file_name_label = dialog->labelText(QFileDialog::FileName);
+    CancelDialog()(modal);
+  };
+}
+
+}  // namespace
+
+class BoardReadTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    board_ = folder_.filePath("board.pcb");
+    WriteFile(board_, kBoard);
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  // -- how each field's text is read -------------------------------------
+
+  void showsHowATextIsReadBesideItsField_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("as it says")         << 3 << "12.5"       << "";
+    QTest::newRow("trailing text")      << 3 << "12.5x"      << "read as 125";
+    QTest::newRow("decimal comma")      << 3 << "12,5"       << "read as 12";
+    QTest::newRow("unit")               << 1 << "10mm"       << "read as 10";
+    QTest::newRow("junk")               << 2 << "abc"        << "read as 0";
+    QTest::newRow("fraction")           << 4 << "2000.7"     << "read as 2000";
+    QTest::newRow("empty")              << 5 << ""           << "read as 0";
+    QTest::newRow("wrapping")           << 4 << "2147483648" << "read as -2147483648";
+    QTest::newRow("overflowing angle")  << 3 << "1e400"      << "too large (Floating point overflow)";
+    QTest::newRow("hexadecimal")        << 5 << "0x7D0"      << "read as 2000";
+    // clang-format on
+  }
+  void showsHowATextIsReadBesideItsField() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const std::array<TEdit*, 5> fields{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4,
+                                       form_->Edit5};
+    const std::array<TLabel*, 5> labels{form_->Label1, form_->Label2, form_->Label3, form_->Label4,
+                                        form_->Label5};
+    // The initial texts read as they say.
+    for (TLabel* reading : form_->ReadingLabels) QCOMPARE(reading->text(), QString());
+    TEdit* edit = fields[field - 1];
+    TLabel* reading = form_->ReadingLabels[field - 1];
+    // Typed as the user types, key by key.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(reading->text(), shown);
+    // Beneath the field's own label, within the room left of the memo, and
+    // wide enough for what it says.
+    const QRect label = labels[field - 1]->geometry();
+    QCOMPARE(reading->x(), label.x());
+    QVERIFY(reading->y() >= label.bottom() - 1 && reading->y() < edit->geometry().bottom() + 12);
+    QVERIFY(reading->geometry().right() < form_->Memo1->x());
+    QVERIFY(reading->fontMetrics().horizontalAdvance(shown) <= reading->width() ||
+            reading->toolTip() == shown);
+    // The other fields show nothing, and the field's text turns as before.
+    for (TLabel* other : form_->ReadingLabels) {
+      if (other != reading) QCOMPARE(other->text(), QString());
+    }
+    edit->setText(field == 3 ? "90" : field >= 4 ? "2000" : "0");
+    QCOMPARE(reading->text(), QString());
+  }
+
+  // -- dropping a board --------------------------------------------------
+
+  void aDroppedBoardIsTheNextInputAndOnlyTheOutputIsAskedFor() {
+    QVERIFY(!form_->Button5->isEnabled());
+    QVERIFY(Drop(form_.get(), Files({board_})));
+    QCOMPARE(form_->BoardRead(), board_);
+    QVERIFY(form_->Button5->isEnabled());
+
+    const QString output = folder_.filePath("turned.pcb");
+    ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(script.Seen().size(), 2);
+    QVERIFY(script.Seen()[0].startsWith("save dialog"));
+    QVERIFY(script.Seen()[1].contains("\"done\""));
+    QCOMPARE(ReadFile(output), LibraryTurn(board_));
+
+    // Only the next "Rotate": the one after asks for the input again.
+    ModalScript again({CancelDialog()});
+    again.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QVERIFY(again.Seen().value(0).startsWith("open dialog"));
+  }
+
+  void aBoardDroppedOnAFieldIsDroppedOnTheWindow() {
+    const QPoint at = form_->Edit3->geometry().center();
+    const std::unique_ptr<QMimeData> data = Files({board_});
+    data->setText(board_);  // as file managers offer it too
+    // Qt hands a drag to the widget under the pointer, then to its owners.
+    QWidget* target = form_->childAt(at);
+    QCOMPARE(target, form_->Edit3);
+    while (target != nullptr && !target->acceptDrops()) target = target->parentWidget();
+    QCOMPARE(target, form_.get());
+    QVERIFY(Drop(form_.get(), data));
+    QCOMPARE(form_->Edit3->text(), QString("90"));
+    QCOMPARE(form_->BoardRead(), board_);
+  }
+
+  void dropsOfAnythingButOneFileAreIgnored_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("two files") << 0;
+    QTest::newRow("a folder") << 1;
+    QTest::newRow("text") << 2;
+    QTest::newRow("a remote file") << 3;
+  }
+  void dropsOfAnythingButOneFileAreIgnored() {
+    QFETCH(int, kind);
+    std::unique_ptr<QMimeData> data;
+    if (kind == 0) data = Files({board_, board_});
+    if (kind == 1) data = Files({folder_.path()});
+    if (kind == 2) {
+      data = std::make_unique<QMimeData>();
+      data->setText(board_);
+    }
+    if (kind == 3) {
+      data = std::make_unique<QMimeData>();
+      data->setUrls({QUrl("https://example.org/board.pcb")});
+    }
+    QVERIFY(!Drop(form_.get(), data));
+    QVERIFY(form_->BoardRead().isEmpty());
+    QVERIFY(!form_->Button5->isEnabled());
+    ModalScript script({CancelDialog()});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QVERIFY(script.Seen().value(0).startsWith("open dialog"));
+  }
+
+  // -- the board's own centre ---------------------------------------------
+
+  void boardCentreFillsTheCentreFieldsWithTheMiddleOfTheBoardsBox() {
+    // After a run: the run's input.
+    const QString output = folder_.filePath("turned.pcb");
+    ModalScript script({TypeFileName(board_), TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(form_->BoardRead(), board_);
+    for (const bool whole_board : {false, true}) {
+      form_->CheckBox1->setChecked(whole_board);
+      QTest::mouseClick(form_->Button5, Qt::LeftButton);
+      // Positions: the track's ends; whole board: the fill's corners too.
+      QCOMPARE(form_->Edit4->text(), whole_board ? QString("2000") : QString("2500"));
+      QCOMPARE(form_->Edit5->text(), whole_board ? QString("1250") : QString("2000"));
+      QCOMPARE(form_->ReadingLabels[3]->text(), QString());
+      const velmaro::Coordinates middle = velmaro::BoxCentre(*velmaro::ReadBoardBox(
+          velmaro::SystemFileSystem(), ToPath(board_),
+          whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions));
+      QCOMPARE(form_->Edit4->text().toLongLong(), middle.x);
+      QCOMPARE(form_->Edit5->text().toLongLong(), middle.y);
+    }
+  }
+
+  // -- the preview -------------------------------------------------------
+
+  void aFieldEditPreviewsTheBoardReadAndWritesNothing() {
+    const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    QVERIFY(Drop(form_.get(), Files({board_})));  // read for the preview at once
+    QVERIFY(shown.wait(5000));
+    QVERIFY(form_->BoardView1->ShowsPreview());
+
+    form_->Edit4->setText("2500");
+    form_->Edit5->setText("1800");
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(Grab(form_->BoardView1), ExpectedPreview(board_));
+    // Nothing was written beside the board.
+    QCOMPARE(QDir(folder_.path()).entryList(QDir::Files), files);
+
+    // "Rotate" writes and shows the run, no longer a preview.
+    const QString output = folder_.filePath("turned.pcb");
+    ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QVERIFY(!form_->BoardView1->ShowsPreview());
+    QCOMPARE(ReadFile(output), LibraryTurn(board_));
+  }
+
+  void theNextEditCancelsThePreviewGoingOn() {
+    // A board big enough that a preview is still going when the next key
+    // comes.
+    QByteArray big = "PCB FILE 4\r\n";
+    for (int i = 0; i < 40000; ++i) {
+      big += "FT\r\n" + QByteArray::number(1000 + i % 3000) + " 2000 3000 " +
+             QByteArray::number(500 + i % 2000) + " 10 1\r\n";
+    }
+    const QString big_board = folder_.filePath("big.pcb");
+    WriteFile(big_board, big);
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    form_->TakeInput(big_board);
+    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    // Three keys without the event loop in between: the first two previews
+    // are cancelled before they could show.
+    form_->Edit3->selectAll();
+    QTest::keyClicks(form_->Edit3, "45");
+    QTest::keyClick(form_->Edit3, Qt::Key_Backspace);
+    QVERIFY(shown.wait(10000));
+    QTest::qWait(300);  // nothing late comes after it
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(form_->Edit3->text(), QString("4"));
+    QCOMPARE(Grab(form_->BoardView1), ExpectedPreview(big_board));
+  }
+
+  void noPreviewWithoutShowBoardOrWithoutABoardRead() {
+    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    form_->Edit3->setText("45");  // no board read yet
+    form_->TakeInput(board_);     // "Show board" unchecked
+    form_->Edit3->setText("30");
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 0);
+  }
+
+  // -- the view ----------------------------------------------------------
+
+  void theViewGrowsAndShrinksWithTheWindowAndHasALegend() {
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    BoardView* view = form_->BoardView1;
+    const QSize stored = view->size();
+    QCOMPARE(stored, QSize(448, 448));
+    const QSize window = form_->size();
+    form_->resize(window + QSize(200, 120));
+    QTRY_COMPARE(view->size(), stored + QSize(200, 120));
+    QVERIFY(form_->rect().contains(view->geometry()));
+    form_->resize(window - QSize(100, 50));
+    QTRY_COMPARE(view->size(), stored - QSize(100, 50));
+    form_->resize(window);
+    QTRY_COMPARE(view->size(), stored);
+
+    // With a picture, the legend stands in its lower right corner: the
+    // input's grey sample among its pixels.
+    form_->resize(window + QSize(200, 120));
+    form_->TakeInput(board_);
+    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    QVERIFY(shown.wait(5000));
+    const QImage picture = Grab(view);
+    QCOMPARE(picture.size(), view->size());
+    const QRect legend = LegendPlace(view->size(), view->fontMetrics());
+    QVERIFY(view->rect().contains(legend));
+    QVERIFY(legend.left() > view->width() / 2 && legend.top() > view->height() / 2);
+    const QColor grey = QColor::fromRgbF(velmaro::kFaintBoard.red, velmaro::kFaintBoard.green,
+                                         velmaro::kFaintBoard.blue);
+    bool grey_sample = false;
+    for (int x = legend.left(); x < legend.left() + 30; ++x) {
+      const QColor seen =
+          picture.pixelColor(x, legend.top() + 6 + view->fontMetrics().height() / 2);
+      grey_sample = grey_sample || (std::abs(seen.red() - grey.red()) <= 2 &&
+                                    std::abs(seen.blue() - grey.blue()) <= 2);
+    }
+    QVERIFY(grey_sample);
+  }
+
+  // -- the dialogs -------------------------------------------------------
+
+  void theDialogsStartInTheFolderLastUsedAlsoInTheNextSession() {
+    QTemporaryDir other;
+    const QString input = other.filePath("in.pcb");
+    WriteFile(input, kBoard);
+    const QString output = other.filePath("out.pcb");
+    ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+
+    // A new session: a new window with no file names of its own.
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    DialogSeen open;
+    ModalScript look({LookAndCancel(open)});
+    look.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(open.folder, QDir(other.path()).absolutePath());
+    QCOMPARE(open.file_name_label, QString("Board to turn:"));
+
+    form_->TakeInput(input);  // on to the save dialog
+    DialogSeen save;
+    ModalScript look_save({LookAndCancel(save)});
+    look_save.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    QCOMPARE(save.folder, QDir(other.path()).absolutePath());
+    QCOMPARE(save.file_name_label, QString("Turned board:"));
+  }
+
+ private:
+  /// The board turned by the fields as they stand, through the library.
+  QByteArray LibraryTurn(const QString& input) {
+    QTemporaryDir elsewhere;
+    velmaro::ParameterTexts texts;
+    texts.x_offset = ToBytes(form_->Edit1->text());
+    texts.y_offset = ToBytes(form_->Edit2->text());
+    texts.angle = ToBytes(form_->Edit3->text());
+    texts.center_x = ToBytes(form_->Edit4->text());
+    texts.center_y = ToBytes(form_->Edit5->text());
+    struct : velmaro::LogSink {
+      void Append(std::string_view) override {}
+    } log;
+    const QString output = elsewhere.filePath("library.pcb");
+    velmaro::RotateRun(
+        velmaro::SystemFileSystem(), ToPath(input), ToPath(output), {texts, log, '.'},
+        velmaro::RunSettings(form_->CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard
+                                                           : velmaro::TurnMode::kPositions));
+    return ReadFile(output);
+  }
+
+  /// The view of the same size showing the input and its library turn,
+  /// marked as a preview.
+  QImage ExpectedPreview(const QString& input) {
+    QTemporaryDir elsewhere;
+    const QString output = elsewhere.filePath("library.pcb");
+    WriteFile(output, LibraryTurn(input));
+    BoardView expected(nullptr);
+    expected.setFont(form_->BoardView1->font());
+    expected.resize(form_->BoardView1->size());
+    expected.ShowPreview({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(input)),
+                          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output)),
+                          static_cast<double>(form_->Edit4->text().toInt()),
+                          static_cast<double>(form_->Edit5->text().toInt())},
+                         QImage());
+    return Grab(&expected);
+  }
+
+  QTemporaryDir folder_;
+  QString board_;
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(BoardReadTest)
+#include "tst_board_read.moc"
