@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/board_drawing.h"
-#include "files/file_system.h"
+#include "files/pass_through_file_system.h"
 
 namespace velmaro {
 
@@ -14,9 +14,9 @@ namespace velmaro {
 /// goes to `after()`. A rotate run through it thus shows the picture of
 /// exactly the bytes it read and wrote, whatever the files are (pipes and
 /// devices too).
-class BoardCapture : public FileSystem {
+class BoardCapture : public PassThroughFileSystem {
  public:
-  explicit BoardCapture(FileSystem& inner) : inner_(inner) {}
+  explicit BoardCapture(FileSystem& inner) : PassThroughFileSystem(inner) {}
 
   BoardReader& before() { return before_; }
   BoardReader& after() { return after_; }
@@ -26,19 +26,8 @@ class BoardCapture : public FileSystem {
   std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override;
   std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override;
   int Close(FileHandle file) override;
-  int Fsync(FileHandle file) override;
-  int Fstat(FileHandle file, FileInfo& info) override;
-  int Stat(const std::string& path, FileInfo& info) override;
-  int Lstat(const std::string& path, FileInfo& info) override;
-  int ReadLink(const std::string& path, std::string& target) override;
-  int SetPermissions(FileHandle file, std::uint32_t permissions) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Link(FileHandle file, const std::string& path) override;
-  int SyncFolder(const std::string& folder) override;
-  int Unlink(const std::string& path) override;
 
  private:
-  FileSystem& inner_;
   BoardReader before_;
   BoardReader after_;
   std::set<FileHandle> reading_;
