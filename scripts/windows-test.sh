@@ -25,6 +25,13 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 [ -e "$WINEPREFIX/system.reg" ] || { echo "windows-test.sh: wine made no prefix in $WINEPREFIX" >&2; exit 1; }
+# One server for the whole script: a server left to exit on its own, a few
+# seconds after the last program, can exit while the next one connects, and
+# that program then dies with "wine client error: Connection reset by peer".
+wineserver -k 2>/dev/null || true
+wineserver -p
+rm -f "$WINEPREFIX/reruns.log"
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF >/dev/null
@@ -35,14 +42,14 @@ built=$SECONDS
 # rather than one per test, as ctest would start them, saves minutes.
 for program in "$build"/tests/{arithmetic,files,board,run}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
-  wine "$program" --gtest_brief=1
+  "$root/scripts/wine-run" "$program" --gtest_brief=1
 done
 tested=$SECONDS
 
 # velmaro-cli's own failures on Windows: the message names the file, the
 # codes are Windows' own, and nothing is left behind.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 cli="$root/scripts/wine-run $build/cli/velmaro-cli"
 board=$root/tests/boards/kicad_DEMO.PCB
 cp "$board" "$work/board.pcb"
@@ -78,6 +85,9 @@ if [ ! -e "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j"$(nproc)" --target velmaro-cli random_points
 LAUNCHER_B="$root/scripts/wine-run" "$root/scripts/compare-arithmetic.sh" "$native" "$build"
-wineserver -k || true
+if [ -s "$WINEPREFIX/reruns.log" ]; then
+  echo "windows-test.sh: programs run again after their wine server died:"
+  cat "$WINEPREFIX/reruns.log"
+fi
 echo "windows-test.sh: built in $built s, tested in $((tested - built)) s," \
   "compared in $((SECONDS - tested)) s"
