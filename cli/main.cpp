@@ -21,6 +21,7 @@
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "run/run_warnings.h"
+#include "run/second_thread_choice.h"
 #include "stream_log.h"
 
 namespace {
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   velmaro::RunSettings settings(whole_board ? velmaro::TurnMode::kWholeBoard
                                             : velmaro::TurnMode::kPositions);
   // The parameters are the options' texts, fixed for the whole run.
-  settings.second_thread = true;
+  settings.second_thread = velmaro::SecondThreadPaysOff(system, files.InputPath());
   WarnOfReadings(parameters, board_centre);
   try {
     if (board_centre) {

@@ -31,6 +31,8 @@ struct FileInfo {
   FileKind kind = FileKind::kOther;
   /// The POSIX permission bits (07777); 0 where the system has none.
   std::uint32_t permissions = 0;
+  /// Bytes, for a regular file; 0 for anything else.
+  std::uint64_t size = 0;
 };
 
 /// The operating system as the text files see it: a thin layer over the

@@ -54,7 +54,8 @@ FileInfo InfoOf(const struct stat& status) {
                   : S_ISDIR(status.st_mode) ? FileKind::kFolder
                   : S_ISLNK(status.st_mode) ? FileKind::kLink
                                             : FileKind::kOther;
-  return FileInfo{kind, static_cast<std::uint32_t>(status.st_mode & 07777)};
+  return FileInfo{kind, static_cast<std::uint32_t>(status.st_mode & 07777),
+                  kind == FileKind::kRegular ? static_cast<std::uint64_t>(status.st_size) : 0};
 }
 
 template <typename StatCall>

@@ -97,7 +97,9 @@ int InfoOf(HANDLE handle, FileInfo& info) {
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(handle, &data)) return LastError();
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  info = FileInfo{folder ? FileKind::kFolder : FileKind::kRegular, 0};
+  info = folder ? FileInfo{FileKind::kFolder, 0}
+                : FileInfo{FileKind::kRegular, 0,
+                           (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow};
   return 0;
 }
 

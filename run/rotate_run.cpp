@@ -78,7 +78,6 @@ class Walk {
 
  private:
   // Batches are cut between lines; inside a line only when it is much longer.
-  static constexpr std::size_t kBatchText = 64 * 1024;
   static constexpr std::size_t kLongLineBatchText = 4 * kBatchText;
 
   void WalkLines() {
@@ -376,8 +375,9 @@ class Walk {
       report_.first_line_without_points = in_.LineNumber();
     }
     batch_->tokens.append(leading_);
+    batch_->records.append(record);
     batch_->lines.push_back({&shape, in_.LineNumber(), batch_->text.size(), batch_->tokens.size(),
-                             whole, std::string(record)});
+                             batch_->records.size(), whole});
     open_data_line_ = true;
     open_data_line_sent_ = false;
   }

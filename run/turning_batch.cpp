@@ -22,9 +22,25 @@ void SplitLeading(std::string_view text, TokenCount& count, Tokens& tokens) {
 
 }  // namespace
 
+// Room for what a batch holds until it is cut, made once: the system gives
+// it pages only as they are filled, where growing step by step would copy
+// what is there and touch about twice the memory, which is much of a small
+// board's run. A dense board fills thousands of data lines before its text
+// reaches kBatchText; more still are taken as they come.
+constexpr std::size_t kLinesRoom = 8192;
+
+TurningBatch::TurningBatch() {
+  text.reserve(kBatchText + 1024);
+  tokens.reserve(kBatchText);
+  turned.reserve(kBatchText);
+  lines.reserve(kLinesRoom);
+  turned_ends.reserve(kLinesRoom);
+}
+
 void TurningBatch::Clear() {
   text.clear();
   tokens.clear();
+  records.clear();
   lines.clear();
   turned.clear();
   turned_ends.clear();
@@ -54,9 +70,11 @@ bool LineTurner::TurnLineOf(const TurningBatch& batch, std::size_t i, RunReport&
                             std::uint64_t& failed_line) {
   const TurningBatch::DataLine& line = batch.lines[i];
   const std::size_t begin = i == 0 ? 0 : batch.lines[i - 1].tokens_end;
+  const std::size_t record_begin = i == 0 ? 0 : batch.lines[i - 1].record_end;
   try {
-    TurnLine(line, std::string_view(batch.tokens).substr(begin, line.tokens_end - begin), report,
-             out);
+    TurnLine(line, std::string_view(batch.tokens).substr(begin, line.tokens_end - begin),
+             std::string_view(batch.records).substr(record_begin, line.record_end - record_begin),
+             report, out);
   } catch (...) {
     failure = std::current_exception();
     failed_line = line.number;
@@ -66,7 +84,7 @@ bool LineTurner::TurnLineOf(const TurningBatch& batch, std::size_t i, RunReport&
 }
 
 void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view text,
-                          RunReport& report, std::string& out) {
+                          std::string_view record, RunReport& report, std::string& out) {
   if (line.whole) {
     SplitLine(text, count_, tokens_);
   } else {
@@ -87,7 +105,7 @@ void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view t
     // Only tokens of this very line are coordinates.
     if (std::max(x, y) < count_) report.Count(AdjustPoint(environment_, tokens_[x], tokens_[y]));
   }
-  if (mode_ == TurnMode::kWholeBoard) TurnDirection(line);
+  if (mode_ == TurnMode::kWholeBoard) TurnDirection(line, record);
   // Position lines carry one leading space; a line read with it keeps it as
   // its empty first token, and must not gain another.
   const bool starts_with_space = count_ >= 2 && tokens_[0].empty();
@@ -98,7 +116,7 @@ void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view t
   }
 }
 
-void LineTurner::TurnDirection(const TurningBatch::DataLine& line) {
+void LineTurner::TurnDirection(const TurningBatch::DataLine& line, std::string_view record) {
   // Every directed field and each of a fill's corners stands after the
   // line's first pair, which has been turned by the same angle: reading it
   // again cannot fail.
@@ -115,7 +133,7 @@ void LineTurner::TurnDirection(const TurningBatch::DataLine& line) {
   if (turns_) {
     TurnDirectedField(field, tokens_, count_, *turns_);
   } else if (HoldsDirection(field, tokens_, count_)) {
-    throw EWholeBoardAngle(DirectedObjectName(field, line.record, tokens_, count_), line.number,
+    throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), line.number,
                            GeneralNumberText(degrees_, environment_.decimal_separator));
   }
 }

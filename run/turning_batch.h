@@ -22,6 +22,9 @@ namespace velmaro {
 /// its directed field lie among them. The rest of the line goes out as read.
 inline constexpr int kLeadingTokens = 8;
 
+/// The size of text at which the walk cuts a batch, between two lines.
+inline constexpr std::size_t kBatchText = 64 * 1024;
+
 /// A stretch of a run's output whose record data lines wait for their points
 /// to be turned: the walk fills it, turning fills in the lines' leading
 /// tokens, and it goes out whole.
@@ -31,12 +34,15 @@ struct TurningBatch {
     std::uint64_t number;    // in the input
     std::size_t at;          // where in `text` the line's turned tokens go
     std::size_t tokens_end;  // its leading tokens end there in `tokens`
+    std::size_t record_end;  // its record's name ends there in `records`
     bool whole;              // the tokens are the whole line, not its first kLeadingTokens
-    std::string record;      // names the line's object in a failure
   };
 
-  std::string text;    // the output less the data lines' leading tokens
-  std::string tokens;  // the data lines' leading tokens as read, one after another
+  TurningBatch();
+
+  std::string text;     // the output less the data lines' leading tokens
+  std::string tokens;   // the data lines' leading tokens as read, one after another
+  std::string records;  // the names of the data lines' objects in a failure, one after another
   std::vector<DataLine> lines;
   std::uint64_t last_line =
       0;  // the input's line when it was cut: a failure to write it names that
@@ -107,9 +113,9 @@ class LineTurner {
   /// `failure` and `failed_line` then keep.
   bool TurnLineOf(const TurningBatch& batch, std::size_t i, RunReport& report, std::string& out,
                   std::exception_ptr& failure, std::uint64_t& failed_line);
-  void TurnLine(const TurningBatch::DataLine& line, std::string_view text, RunReport& report,
-                std::string& out);
-  void TurnDirection(const TurningBatch::DataLine& line);
+  void TurnLine(const TurningBatch::DataLine& line, std::string_view text, std::string_view record,
+                RunReport& report, std::string& out);
+  void TurnDirection(const TurningBatch::DataLine& line, std::string_view record);
 
   const PointEnvironment& environment_;
   TurnMode mode_;

@@ -530,6 +530,20 @@ TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
   EXPECT_EQ(folder.Entries().size(), 2u);
 }
 
+// The picture's failures come from the picture library, which on Linux sits
+// in a module of its own: they reach the program's message and exit code as
+// any other failure does, after the board itself has been written.
+TEST(VelmaroCli, APictureThatCannotBeWrittenFailsTheRun) {
+  if (!kPictures) GTEST_SKIP() << "built without the picture library";
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFT\r\n3000 2000 2500 2500 10 1\r\n");
+  const CliRun run = RunCli(
+      {"-q", "--picture", folder / "missing/turn.png", folder / "in.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "velmaro-cli: " + folder / "missing/turn.png" + ": Invalid filename.\n");
+  EXPECT_TRUE(std::filesystem::exists(folder / "out.pcb"));
+}
+
 // The picture's libraries are loaded only for a picture: glibc's loader
 // lists what the program loads at its start.
 TEST(VelmaroCli, StartsWithoutThePicturesLibraries) {

@@ -154,6 +154,27 @@ TEST(WithFullStop, AppendsAfterCharactersAboveTheFullStop) {
   for (auto [message, shown] : cases) EXPECT_EQ(WithFullStop(message), shown);
 }
 
+TEST(FileSystem, StatTellsARegularFilesSizeAndNothingElsesSize) {
+  TempFolder folder;
+  WriteFile(folder / "board", std::string(70001, 'x'));
+  WriteFile(folder / "empty", "");
+  std::filesystem::create_directory(folder / "sub");
+  const std::pair<const char*, std::uint64_t> cases[] = {
+      {"board", 70001}, {"empty", 0}, {"sub", 0}};
+  for (auto [name, size] : cases) {
+    FileInfo info;
+    info.size = 12345;  // overwritten, whatever the kind
+    ASSERT_EQ(SystemFileSystem().Stat(folder / name, info), 0) << name;
+    EXPECT_EQ(info.size, size) << name;
+  }
+  FileHandle file;
+  ASSERT_EQ(SystemFileSystem().Open(folder / "board", OpenFor::kReading, file), 0);
+  FileInfo info;
+  EXPECT_EQ(SystemFileSystem().Fstat(file, info), 0);
+  EXPECT_EQ(info.size, 70001u);
+  SystemFileSystem().Close(file);
+}
+
 TEST(OutputTextFile, TakesItsNameOnlyWhenClosed) {
   TempFolder folder;
   WriteFile(folder / "out", "old");

@@ -61,8 +61,9 @@ class MemoryFileSystem : public FileSystem {
   int Fsync(FileHandle file) override { return open_.count(file) ? 0 : -EBADF; }
 
   int Fstat(FileHandle file, FileInfo& info) override {
-    if (!open_.count(file)) return -EBADF;
-    info = FileInfo{FileKind::kRegular, 0644};
+    const auto handle = open_.find(file);
+    if (handle == open_.end()) return -EBADF;
+    info = FileInfo{FileKind::kRegular, 0644, files[handle->second.path].size()};
     return 0;
   }
 
@@ -71,8 +72,9 @@ class MemoryFileSystem : public FileSystem {
       info = FileInfo{FileKind::kFolder, 0755};
       return 0;
     }
-    if (!files.count(path)) return -ENOENT;
-    info = FileInfo{FileKind::kRegular, 0644};
+    const auto file = files.find(path);
+    if (file == files.end()) return -ENOENT;
+    info = FileInfo{FileKind::kRegular, 0644, file->second.size()};
     return 0;
   }
 
