@@ -44,6 +44,13 @@ constexpr bool kPictureModule = true;
 #else
 constexpr bool kPictureModule = false;
 #endif
+// Whether velmaro-cli runs here under glibc's own loader, which lists the
+// libraries a program loads as it starts; not under an emulator.
+#ifdef VELMARO_NATIVE_GLIBC
+constexpr bool kNativeGlibc = true;
+#else
+constexpr bool kNativeGlibc = false;
+#endif
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -552,6 +559,17 @@ TEST(VelmaroCli, StartsWithoutThePicturesLibraries) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
   for (const char* library : {"libcairo", "libpng", "libfontconfig", "libX11"}) {
+    EXPECT_EQ(run.out.find(library), std::string::npos) << library;
+  }
+}
+
+// MPFR is opened only when a rounding needs it, about one in 2^46.
+TEST(VelmaroCli, StartsWithoutMpfr) {
+  if (!kNativeGlibc) GTEST_SKIP() << "not run by glibc's loader here";
+  const CliRun run = RunCli({"--version"}, "LD_TRACE_LOADED_OBJECTS=1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
+  for (const char* library : {"libmpfr", "libgmp"}) {
     EXPECT_EQ(run.out.find(library), std::string::npos) << library;
   }
 }
