@@ -21,8 +21,8 @@ PictureWriter::PictureWriter() : functions_(&LoadPictureFunctions()) {}
 
 std::string PictureWriter::NameProblem(const std::string& picture, const std::string& input,
                                        const std::string& output) const {
-  if (!functions_->names_picture_format(picture)) {
-    return "--picture: " + picture + ": the name must end in .svg, .png or .pdf";
+  if (const std::string problem = functions_->picture_name_problem(picture); !problem.empty()) {
+    return "--picture: " + picture + ": " + problem;
   }
   for (const std::string& board : {input, output}) {
     std::error_code unknown;
