@@ -52,7 +52,7 @@ BoardToDevice ViewTransform(const TurnPicture& picture, const PictureView& view)
 /// top left corner.
 void DrawPicture(Painter& painter, const TurnPicture& picture, const PictureView& view);
 
-/// The view that a picture file gets: its long side 1600 pixels (points in
+/// The view that a picture file gets: its long side 1000 pixels (points in
 /// a PDF), the other one as the picture's shape asks.
 PictureView PictureFileView(const TurnPicture& picture);
 
