@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "board/board_drawing.h"
+#include "files/in_out_error.h"
 #include "picture/gdiplus_check.h"
 #include "picture/layer_colours.h"
 #include "picture/turn_picture.h"
 #include "support/temp_folder.h"
+#include "support/test_boards.h"
 
 namespace velmaro {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 namespace flat = Gdiplus::DllExports;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
+using testing_support::WriteFile;
 
 BoardDrawing Board(std::string_view text) {
   BoardReader reader;
@@ -135,6 +138,37 @@ TEST(GdiplusPicture, WritesPngOnly) {
         << name;
   }
   EXPECT_TRUE(folder.Entries().empty());
+}
+
+/// The real file system, whose writes fail from the n-th on with a full disk.
+class FullDisk : public FileSystem {
+ public:
+  explicit FullDisk(int nth) : countdown_(nth) {}
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
+    if (--countdown_ <= 0) return -ERROR_DISK_FULL;
+    return FileSystem::Write(file, buffer, size);
+  }
+
+ private:
+  int countdown_;
+};
+
+// The PNG goes through the durable write, in one piece: its failure keeps
+// the old file and leaves no temporary.
+TEST(GdiplusPicture, FullDiskKeepsTheOldPicture) {
+  const BoardDrawing board =
+      ReadBoardDrawing(SystemFileSystem(), testing_support::TestBoardPath("kicad_DEMO.PCB"));
+  TempFolder folder;
+  WriteFile(folder / "picture.png", "old picture");
+  FullDisk fs(1);
+  try {
+    WritePicture(fs, folder / "picture.png", {&board, &board, 500, 500});
+    FAIL() << "no failure";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.code(), 112);
+  }
+  EXPECT_TRUE(ReadFile(folder / "picture.png") == "old picture");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"picture.png"});
 }
 
 TEST(GdiplusPicture, ExtremeBoardsDrawWithoutFailing) {
