@@ -7,16 +7,12 @@
 namespace velmaro::cli {
 namespace {
 
-bool NamesPictureFormat(std::string_view file_name) {
-  return PictureFormatOf(file_name).has_value();
-}
-
 void WriteTurnPicture(FileSystem& fs, const std::string& path, const BoardDrawing& before,
                       const BoardDrawing& after, double centre_x, double centre_y) {
   WritePicture(fs, path, TurnPicture{&before, &after, centre_x, centre_y});
 }
 
-constexpr PictureFunctions kFunctions{NamesPictureFormat, WriteTurnPicture};
+constexpr PictureFunctions kFunctions{PictureNameProblem, WriteTurnPicture};
 
 }  // namespace
 }  // namespace velmaro::cli

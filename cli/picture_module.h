@@ -15,8 +15,9 @@
 namespace velmaro::cli {
 
 struct PictureFunctions {
-  /// Whether the file name's extension names a picture format.
-  bool (*names_picture_format)(std::string_view file_name);
+  /// Why no picture can be written to a file of that name, as
+  /// PictureNameProblem says it, or nothing.
+  std::string (*picture_name_problem)(std::string_view file_name);
   /// Writes the picture of the turn from `before` to `after` about the centre
   /// as WritePicture does; raises its exceptions.
   void (*write_turn_picture)(FileSystem& fs, const std::string& path, const BoardDrawing& before,

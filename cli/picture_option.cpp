@@ -9,20 +9,32 @@
 
 namespace velmaro::cli {
 
+namespace {
+
+// The formats that the picture library writes (PictureNameProblem); the help
+// names them without loading the library's module.
+#ifdef _WIN32
+constexpr char kPictureFiles[] = "FILE.png (on Windows pictures are PNG only)";
+#else
+constexpr char kPictureFiles[] = "FILE.svg, .png or .pdf";
+#endif
+
+}  // namespace
+
 const char kPictureUsage[] = " [--picture FILE]";
 
 void AddPictureOption(CLI::App& app, std::string& picture) {
-  app.add_option("--picture", picture,
-                 "also write a picture of the turn, after a successful run: FILE.svg, .png or "
-                 ".pdf");
+  app.add_option(
+      "--picture", picture,
+      std::string("also write a picture of the turn, after a successful run: ") + kPictureFiles);
 }
 
 PictureWriter::PictureWriter() : functions_(&LoadPictureFunctions()) {}
 
 std::string PictureWriter::NameProblem(const std::string& picture, const std::string& input,
                                        const std::string& output) const {
-  if (!functions_->names_picture_format(picture)) {
-    return "--picture: " + picture + ": the name must end in .svg, .png or .pdf";
+  if (const std::string problem = functions_->picture_name_problem(picture); !problem.empty()) {
+    return "--picture: " + picture + ": " + problem;
   }
   for (const std::string& board : {input, output}) {
     std::error_code unknown;

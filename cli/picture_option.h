@@ -1,9 +1,9 @@
 #pragma once
 
 // --picture FILE of velmaro-cli. A build with the picture library (cairo and
-// libpng) has it (picture_option.cpp), written through picture_module.h; a
-// build without them has no such option (picture_option_none.cpp), so that
-// --picture is wrong usage there.
+// libpng, or GDI+ on Windows) has it (picture_option.cpp), written through
+// picture_module.h; a build without it has no such option
+// (picture_option_none.cpp), so that --picture is wrong usage there.
 
 #include <CLI/CLI.hpp>
 #include <string>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <array>
 #include <string_view>
 
+#include "picture/painter.h"
 #include "picture/turn_picture.h"
 
 namespace velmaro {
@@ -21,7 +20,7 @@ inline constexpr std::array<PicturePart, 6> kPictureParts = {
 std::string_view PartId(PicturePart part);
 
 /// Draws one part as DrawPicture does.
-void DrawPicturePart(cairo_t* cr, const TurnPicture& picture, const PictureView& view,
+void DrawPicturePart(Painter& painter, const TurnPicture& picture, const PictureView& view,
                      PicturePart part);
 
 }  // namespace velmaro

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "picture/board_painter.h"
-#include "picture/cairo_check.h"
 #include "picture/layer_colours.h"
 #include "picture/picture_parts.h"
 
@@ -29,10 +28,6 @@ constexpr double kLabelSize = 14;
 // A picture of less than this many mils either way (a lone via) is shown as
 // this wide.
 constexpr double kSmallestExtent = 100;
-
-void SetColour(cairo_t* cr, const Colour& colour) {
-  cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
-}
 
 bool ShowsArea(const TurnPicture& picture) {
   return !picture.before->outside_area.empty() ||
@@ -83,69 +78,55 @@ std::string LengthLabel(double mils) {
   return text;
 }
 
-void Label(cairo_t* cr, double x, double y, const std::string& text, double size) {
-  SelectPictureFont(cr);
-  cairo_set_font_size(cr, size);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
-}
-
-void DrawBoard(cairo_t* cr, const cairo_matrix_t& matrix, const BoardDrawing& drawing,
+void DrawBoard(Painter& painter, const BoardToDevice& to_device, const BoardDrawing& drawing,
                BoardStyle style) {
-  cairo_save(cr);
-  cairo_transform(cr, &matrix);
-  PaintBoard(cr, drawing, style);
-  cairo_restore(cr);
-  PaintOutsideMarks(cr, matrix, drawing);
+  PaintBoard(painter, to_device, drawing, style);
+  PaintOutsideMarks(painter, to_device, drawing);
 }
 
-void DrawArea(cairo_t* cr, const cairo_matrix_t& matrix) {
-  double left = kBoardArea.left, bottom = kBoardArea.bottom;
-  double right = kBoardArea.right, top = kBoardArea.top;
-  cairo_matrix_transform_point(&matrix, &left, &bottom);
-  cairo_matrix_transform_point(&matrix, &right, &top);
-  const double dashes[] = {8, 5};
-  cairo_set_dash(cr, dashes, 2, 0);
-  cairo_rectangle(cr, left, top, right - left, bottom - top);
-  SetColour(cr, kAreaFrame);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
+void DrawArea(Painter& painter, const BoardToDevice& to_device) {
+  const DevicePoint corner = ToDevice(to_device, kBoardArea.left, kBoardArea.bottom);
+  const DevicePoint opposite = ToDevice(to_device, kBoardArea.right, kBoardArea.top);
+  painter.SetDash(8, 5);
+  painter.Rectangle(corner.x, opposite.y, opposite.x - corner.x, corner.y - opposite.y);
+  painter.SetColour(kAreaFrame);
+  painter.SetLineWidth(1.5);
+  painter.Stroke();
 }
 
-void DrawCentre(cairo_t* cr, const cairo_matrix_t& matrix, const TurnPicture& picture) {
-  double x = picture.centre_x, y = picture.centre_y;
-  cairo_matrix_transform_point(&matrix, &x, &y);
-  cairo_move_to(cr, x - kCentreArm, y);
-  cairo_line_to(cr, x + kCentreArm, y);
-  cairo_move_to(cr, x, y - kCentreArm);
-  cairo_line_to(cr, x, y + kCentreArm);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, kCentreRing, 0, 2 * std::numbers::pi);
+void DrawCentre(Painter& painter, const BoardToDevice& to_device, const TurnPicture& picture) {
+  const auto [x, y] = ToDevice(to_device, picture.centre_x, picture.centre_y);
+  painter.MoveTo(x - kCentreArm, y);
+  painter.LineTo(x + kCentreArm, y);
+  painter.MoveTo(x, y - kCentreArm);
+  painter.LineTo(x, y + kCentreArm);
+  painter.NewSubPath();
+  painter.Arc(x, y, kCentreRing, 0, 2 * std::numbers::pi);
   // A dark edge keeps the cross visible on light layers too.
-  SetColour(cr, kBackground);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke_preserve(cr);
-  SetColour(cr, kAnnotation);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  painter.SetColour(kBackground);
+  painter.SetLineWidth(4);
+  painter.StrokeKeepingPath();
+  painter.SetColour(kAnnotation);
+  painter.SetLineWidth(2);
+  painter.Stroke();
 }
 
-void DrawScale(cairo_t* cr, const cairo_matrix_t& matrix, const PictureView& view) {
-  const double pixels_per_mil = matrix.xx;
+void DrawScale(Painter& painter, const BoardToDevice& to_device, const PictureView& view) {
+  const double pixels_per_mil = to_device.scale;
   const double margin = Margin(view.width, view.height);
   const double mils = RoundLength(kScaleBarPart * view.width / pixels_per_mil);
   const double length = mils * pixels_per_mil;
   const double x = margin / 2;
   const double y = view.height - margin / 3;
   constexpr double kTick = 5;
-  cairo_move_to(cr, x, y - kTick);
-  cairo_line_to(cr, x, y);
-  cairo_line_to(cr, x + length, y);
-  cairo_line_to(cr, x + length, y - kTick);
-  SetColour(cr, kAnnotation);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  Label(cr, x + 4, y - kTick - 3, LengthLabel(mils), kLabelSize);
+  painter.MoveTo(x, y - kTick);
+  painter.LineTo(x, y);
+  painter.LineTo(x + length, y);
+  painter.LineTo(x + length, y - kTick);
+  painter.SetColour(kAnnotation);
+  painter.SetLineWidth(2);
+  painter.Stroke();
+  painter.ShowText(x + 4, y - kTick - 3, kLabelSize, LengthLabel(mils));
 }
 
 }  // namespace
@@ -159,15 +140,13 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view file_name) {
   return std::nullopt;
 }
 
-cairo_matrix_t ViewMatrix(const TurnPicture& picture, const PictureView& view) {
+BoardToDevice ViewTransform(const TurnPicture& picture, const PictureView& view) {
   const Box content = ContentBox(picture);
   const double scale = FitScale(content, view.width, view.height) * view.zoom;
   const double middle_x = (static_cast<double>(content.left) + content.right) / 2;
   const double middle_y = (static_cast<double>(content.bottom) + content.top) / 2;
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, scale, 0, 0, -scale, view.width / 2.0 + view.pan_x - scale * middle_x,
-                    view.height / 2.0 + view.pan_y + scale * middle_y);
-  return matrix;
+  return {scale, view.width / 2.0 + view.pan_x - scale * middle_x,
+          view.height / 2.0 + view.pan_y + scale * middle_y};
 }
 
 PictureView PictureFileView(const TurnPicture& picture) {
@@ -203,45 +182,44 @@ std::string_view PartId(PicturePart part) {
   return {};
 }
 
-void DrawPicturePart(cairo_t* cr, const TurnPicture& picture, const PictureView& view,
+void DrawPicturePart(Painter& painter, const TurnPicture& picture, const PictureView& view,
                      PicturePart part) {
-  const cairo_matrix_t matrix = ViewMatrix(picture, view);
-  cairo_save(cr);
+  const BoardToDevice to_device = ViewTransform(picture, view);
+  painter.Save();
   switch (part) {
     case PicturePart::kBackground:
-      cairo_rectangle(cr, 0, 0, view.width, view.height);
-      SetColour(cr, kBackground);
-      cairo_fill(cr);
+      painter.Rectangle(0, 0, view.width, view.height);
+      painter.SetColour(kBackground);
+      painter.Fill();
       break;
     case PicturePart::kBefore:
-      DrawBoard(cr, matrix, *picture.before,
+      DrawBoard(painter, to_device, *picture.before,
                 picture.after != nullptr ? BoardStyle::kFaint : BoardStyle::kLayerColours);
       break;
     case PicturePart::kAfter:
       if (picture.after != nullptr) {
-        DrawBoard(cr, matrix, *picture.after, BoardStyle::kLayerColours);
+        DrawBoard(painter, to_device, *picture.after, BoardStyle::kLayerColours);
       } else {
-        SetColour(cr, kAnnotation);
-        Label(cr, Margin(view.width, view.height) / 2, 2 * kLabelSize, "no output",
-              1.5 * kLabelSize);
+        painter.SetColour(kAnnotation);
+        painter.ShowText(Margin(view.width, view.height) / 2, 2 * kLabelSize, 1.5 * kLabelSize,
+                         "no output");
       }
       break;
     case PicturePart::kArea:
-      if (ShowsArea(picture)) DrawArea(cr, matrix);
+      if (ShowsArea(picture)) DrawArea(painter, to_device);
       break;
     case PicturePart::kCentre:
-      DrawCentre(cr, matrix, picture);
+      DrawCentre(painter, to_device, picture);
       break;
     case PicturePart::kScale:
-      DrawScale(cr, matrix, view);
+      DrawScale(painter, to_device, view);
       break;
   }
-  cairo_restore(cr);
+  painter.Restore();
 }
 
-void DrawPicture(cairo_t* cr, const TurnPicture& picture, const PictureView& view) {
-  for (PicturePart part : kPictureParts) DrawPicturePart(cr, picture, view, part);
-  CheckCairo(cairo_status(cr));
+void DrawPicture(Painter& painter, const TurnPicture& picture, const PictureView& view) {
+  for (PicturePart part : kPictureParts) DrawPicturePart(painter, picture, view, part);
 }
 
 }  // namespace velmaro

@@ -2,9 +2,9 @@
 # Builds the library, velmaro-cli and their tests for 64-bit Windows with
 # MinGW-w64 into build-windows/, runs the library's tests under wine (the
 # Win32 file layer's faults among them: missing file 2, missing folder 3,
-# access denied 5, the same file 32, a full disk), checks velmaro-cli's own
-# failures, and compares its outputs and logs with those of the native build
-# byte for byte.
+# access denied 5, the same file 32, a full disk; the picture drawn with
+# GDI+), checks velmaro-cli's own failures and its PNG picture, and compares
+# its outputs and logs with those of the native build byte for byte.
 #
 #   scripts/windows-test.sh [NATIVE_BUILD]   # build/ by default
 #   POINTS=200000 scripts/windows-test.sh    # fewer random points (a million by default)
@@ -40,7 +40,7 @@ built=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
-for program in "$build"/tests/{arithmetic,files,board,run}/*_tests.exe; do
+for program in "$build"/tests/{arithmetic,files,board,run,picture}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
   "$root/scripts/wine-run" "$program" --gtest_brief=1
 done
@@ -74,6 +74,27 @@ echo old >"$work/out.pcb"
 $cli -q "$work/board.pcb" "$work/out.pcb"
 $cli -q - - <"$board" >"$work/piped.pcb"
 cmp -s "$work/out.pcb" "$work/piped.pcb" || { echo "windows-test.sh: - - differs from files" >&2; exit 1; }
+# --picture writes a PNG (GDI+) and leaves the output as it is without one;
+# SVG and PDF are refused as wrong usage before the run.
+$cli -q --picture "$work/turn.png" "$work/board.pcb" "$work/pictured.pcb"
+cmp -s "$work/out.pcb" "$work/pictured.pcb" || { echo "windows-test.sh: --picture changed the output" >&2; exit 1; }
+header=$(od -An -tx1 -N26 "$work/turn.png" | tr -d ' \n')
+# The signature, then the IHDR chunk of 13 bytes: 8 bits a channel, RGB.
+if [[ $header != 89504e470d0a1a0a0000000d49484452????????????????0802 ]]; then
+  echo "windows-test.sh: --picture wrote no RGB PNG: $header" >&2
+  exit 1
+fi
+for refused in svg pdf; do
+  status=0
+  $cli -q --picture "$work/turn.$refused" "$work/board.pcb" "$work/refused.pcb" 2>"$work/err" || status=$?
+  expected="velmaro-cli: --picture: $work/turn.$refused: the name must end in .png (on Windows pictures are PNG only)"
+  if [ "$status" -ne 2 ] || [ "$(head -n 1 "$work/err")" != "$expected" ] ||
+     [ -e "$work/turn.$refused" ] || [ -e "$work/refused.pcb" ]; then
+    echo "windows-test.sh: --picture turn.$refused exited with $status and said: $(cat "$work/err")" >&2
+    exit 1
+  fi
+done
+echo "windows-test.sh: --picture writes PNG and refuses SVG and PDF"
 if ls -A "$work" | grep -q '^\.velmaro-'; then
   echo "windows-test.sh: a temporary file was left behind" >&2
   exit 1
