@@ -14,6 +14,14 @@ namespace velmaro {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Blocks start small and double up to the buffer's size: a small file then
+// touches only part of the buffer, whose every page costs a fault the first
+// time, and a large one soon goes a whole buffer at a time.
+constexpr std::size_t kFirstBlock = 8 * 1024;
+
+std::size_t NextBlock(std::size_t block) {
+  return std::min(2 * block, kBufferSize);
+}
 constexpr int kMaxLinkDepth = 40;
 
 std::string FolderOf(const std::string& path) {
@@ -82,7 +90,10 @@ std::string TemporaryName(const std::string& folder) {
 }  // namespace
 
 InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
-    : fs_(fs), name_(path), buffer_(kBufferSize) {
+    : fs_(fs),
+      name_(path),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      block_(kFirstBlock) {
   ForFile(name_, [&] { Open(path); });
 }
 
@@ -110,7 +121,8 @@ InputTextFile::~InputTextFile() {
 
 bool InputTextFile::Fill() {
   if (exhausted_) return false;
-  std::ptrdiff_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
+  std::ptrdiff_t n = fs_.Read(fd_, buffer_.get(), block_);
+  block_ = NextBlock(block_);
   if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
   position_ = 0;
   held_ = static_cast<std::size_t>(n);
@@ -130,8 +142,8 @@ std::string_view InputTextFile::ReadLine() {
   bool spans_blocks = false;
   for (;;) {
     if (position_ == held_ && !Fill()) return line_;
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + held_;
+    const char* begin = buffer_.get() + position_;
+    const char* end = buffer_.get() + held_;
     const char* stop = FindLineStop(begin, end);
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end || spans_blocks) line_.append(begin, stop);
@@ -164,8 +176,8 @@ InputTextFile::LinePiece InputTextFile::ReadLinePiece() {
     in_line_ = false;
     return {{}, true};
   }
-  const char* begin = buffer_.data() + position_;
-  const char* end = buffer_.data() + held_;
+  const char* begin = buffer_.get() + position_;
+  const char* end = buffer_.get() + held_;
   const char* stop = FindLineStop(begin, end);
   const std::string_view text(begin, static_cast<std::size_t>(stop - begin));
   // Looking past a CR at the buffer's end refills the buffer that the text
@@ -196,7 +208,10 @@ void InputTextFile::Close() {
 }
 
 OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
-    : fs_(fs), name_(path), buffer_(kBufferSize) {
+    : fs_(fs),
+      name_(path),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      block_(kFirstBlock) {
   ForFile(name_, [&] { Open(path); });
 }
 
@@ -275,9 +290,9 @@ OutputTextFile::~OutputTextFile() {
 
 void OutputTextFile::Write(std::string_view text) {
   while (!text.empty()) {
-    if (held_ == buffer_.size()) Flush();
-    std::size_t n = std::min(text.size(), buffer_.size() - held_);
-    std::memcpy(buffer_.data() + held_, text.data(), n);
+    if (held_ == block_) Flush();
+    std::size_t n = std::min(text.size(), block_ - held_);
+    std::memcpy(buffer_.get() + held_, text.data(), n);
     held_ += n;
     text.remove_prefix(n);
   }
@@ -285,7 +300,7 @@ void OutputTextFile::Write(std::string_view text) {
 }
 
 void OutputTextFile::Write(char c) {
-  if (held_ == buffer_.size()) Flush();
+  if (held_ == block_) Flush();
   buffer_[held_++] = c;
   Complete();
 }
@@ -305,7 +320,7 @@ void OutputTextFile::Flush() {
 void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   while (written < held_) {
-    std::ptrdiff_t n = fs_.Write(fd_, buffer_.data() + written, held_ - written);
+    std::ptrdiff_t n = fs_.Write(fd_, buffer_.get() + written, held_ - written);
     if (n <= 0) {
       held_ = 0;  // what could not be written is gone, as after any failed block
       Fail(n == 0 ? -kNoSpace : static_cast<int>(n));
@@ -313,6 +328,7 @@ void OutputTextFile::FlushBuffer() {
     written += static_cast<std::size_t>(n);
   }
   held_ = 0;
+  block_ = NextBlock(block_);
 }
 
 void OutputTextFile::Close() {

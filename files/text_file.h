@@ -50,7 +50,7 @@ class InputTextFile {
   /// is used up: AtEnd() refills it), for a caller that takes whole lines
   /// from them itself.
   std::string_view Buffered() const noexcept {
-    return {buffer_.data() + position_, held_ - position_};
+    return {buffer_.get() + position_, held_ - position_};
   }
   /// Steps past `bytes` of Buffered(), which hold `lines` whole lines with
   /// their line ends.
@@ -71,7 +71,8 @@ class InputTextFile {
   FileSystem& fs_;
   std::string name_;  // as given: failures name it
   FileHandle fd_ = kNoFile;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t block_;  // what the next read asks for
   std::size_t position_ = 0;
   std::size_t held_ = 0;
   std::string line_;        // a line that does not lie whole in the buffer
@@ -126,7 +127,8 @@ class OutputTextFile {
   FileHandle target_fd_ = kNoFile;  // holds the replaced file until just before the rename
   bool direct_ = false;
   bool unnamed_ = false;  // made by OpenUnnamed: a name is given just before the rename
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t block_;  // held, the buffer is written out
   std::size_t held_ = 0;
 };
 

@@ -22,19 +22,14 @@ void SplitLeading(std::string_view text, TokenCount& count, Tokens& tokens) {
 
 }  // namespace
 
-// Room for what a batch holds until it is cut, made once: the system gives
-// it pages only as they are filled, where growing step by step would copy
-// what is there and touch about twice the memory, which is much of a small
-// board's run. A dense board fills thousands of data lines before its text
-// reaches kBatchText; more still are taken as they come.
-constexpr std::size_t kLinesRoom = 8192;
-
-TurningBatch::TurningBatch() {
-  text.reserve(kBatchText + 1024);
-  tokens.reserve(kBatchText);
-  turned.reserve(kBatchText);
-  lines.reserve(kLinesRoom);
-  turned_ends.reserve(kLinesRoom);
+void TurningBatch::MakeRoom(std::size_t bytes) {
+  // A data line takes at least 8 bytes of a dense board's text and tokens;
+  // more lines still are taken as they come.
+  text.reserve(bytes + 1024);
+  tokens.reserve(bytes);
+  turned.reserve(bytes);
+  lines.reserve(bytes / 8);
+  turned_ends.reserve(bytes / 8);
 }
 
 void TurningBatch::Clear() {

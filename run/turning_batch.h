@@ -38,7 +38,11 @@ struct TurningBatch {
     bool whole;              // the tokens are the whole line, not its first kLeadingTokens
   };
 
-  TurningBatch();
+  /// Makes room, once, for what the batch holds until it is cut at about
+  /// `bytes`: the system gives the room pages only as they are filled, where
+  /// growing step by step would copy what is there and touch about twice
+  /// the memory, which is much of a small board's run.
+  void MakeRoom(std::size_t bytes);
 
   std::string text;     // the output less the data lines' leading tokens
   std::string tokens;   // the data lines' leading tokens as read, one after another

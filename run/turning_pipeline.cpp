@@ -34,7 +34,10 @@ TurningPipeline::ThreadTurner::ThreadTurner(const ParameterTexts& parameters,
 TurningPipeline::TurningPipeline(const PointEnvironment& environment, const RunSettings& settings,
                                  OutputTextFile& out)
     : out_(out), log_(environment.log), turner_(environment, settings.mode) {
+  // Room for the batches used: the first alone without a second thread.
+  batches_[0].MakeRoom(kBatchText);
   if (!settings.second_thread) return;
+  batches_[1].MakeRoom(kBatchText);
   const ParameterTexts texts = TextsOf(environment.parameters);
   for (auto& thread_turner : thread_turners_)
     thread_turner = std::make_unique<ThreadTurner>(texts, environment, settings.mode);
