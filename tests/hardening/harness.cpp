@@ -47,17 +47,27 @@ pid_t StartCli(const std::vector<std::string>& arguments, const std::string& cap
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
+  // The captures are made here, not in the child: a child killed at once,
+  // before it could open them, still leaves them, empty.
   const std::string out = capture + ".stdout";
   const std::string err = capture + ".stderr";
+  const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out_fd < 0) throw std::system_error(errno, std::generic_category(), out);
+  const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (err_fd < 0) {
+    ::close(out_fd);
+    throw std::system_error(errno, std::generic_category(), err);
+  }
   const pid_t pid = ::fork();
-  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
   if (pid == 0) {
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
+    if (::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  const int fork_error = errno;
+  ::close(out_fd);
+  ::close(err_fd);
+  if (pid < 0) throw std::system_error(fork_error, std::generic_category(), "fork");
   return pid;
 }
 
