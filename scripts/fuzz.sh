@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/, then runs each for a bounded time
-# on its seed corpus. Fails on any crash, hang, leak or sanitizer report.
+# on its seed corpus, as many at once as there are cores. Fails on any crash, hang, leak or sanitizer report.
 #
 #   scripts/fuzz.sh                    # 30 s per target
 #   FUZZ_SECONDS=3600 scripts/fuzz.sh  # longer runs
@@ -41,23 +41,44 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 mkdir -p "$build/artifacts" "$build/logs"
-failed=()
-for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
+# Each target runs for its own bounded time, as many at once as there are
+# cores: the fuzzers are single-threaded.
+fuzz() {  # TARGET: 0 when it found nothing
+  local target=$1 corpus="$build/corpus/$1" log="$build/logs/$1.log"
   mkdir -p "$corpus"
-  log="$build/logs/$target.log"
-  echo "== $target: ${seconds}s"
-  if "$build/tests/fuzz/${target}_fuzz" "$corpus" "$root/tests/fuzz/corpus/$target" \
-       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
+  "$build/tests/fuzz/${target}_fuzz" "$corpus" "$root/tests/fuzz/corpus/$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
+}
+declare -A running=()
+failed=()
+finish() {  # TARGET PID
+  local target=$1 log="$build/logs/$1.log"
+  if wait "$2"; then
+    echo "== $target: ${seconds}s"
     grep -E '^stat::number_of_executed_units|^Done' "$log" || true
   else
     echo "!! $target found a fault:" >&2
     grep -v '^#' "$log" | tail -n 60 >&2
     failed+=("$target")
   fi
+}
+pending=("${targets[@]}")
+while [ ${#pending[@]} -gt 0 ] || [ ${#running[@]} -gt 0 ]; do
+  while [ ${#pending[@]} -gt 0 ] && [ ${#running[@]} -lt "$jobs" ]; do
+    fuzz "${pending[0]}" &
+    running[${pending[0]}]=$!
+    pending=("${pending[@]:1}")
+  done
+  # The first started of those running ends first: all run equally long.
+  for target in "${targets[@]}"; do
+    if [ -n "${running[$target]:-}" ]; then
+      finish "$target" "${running[$target]}"
+      unset "running[$target]"
+      break
+    fi
+  done
 done
-
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz.sh: findings in: ${failed[*]} (artifacts in $build/artifacts)" >&2
   exit 1
