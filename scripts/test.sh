@@ -25,8 +25,10 @@ cmake --build "$root/build-portable" -j"$(nproc)"
 scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
 
 # The aarch64 build, its tests under qemu, and the same outputs and logs as
-# the native build.
-scripts/aarch64-test.sh "$root/build"
+# the native build. Under emulation a random point costs about 70 µs: a
+# third of a million keeps the run bounded, beside the native portable
+# build's million above.
+POINTS=300000 scripts/aarch64-test.sh "$root/build"
 
 # The Windows build (MinGW-w64), its tests under wine, and the same outputs
 # and logs as the native build.
