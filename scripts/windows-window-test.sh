@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Drives velmaro.exe under wine as a person would, with real input events on
+# a virtual X display (Xvfb) sent by xdotool: types the five fields, presses
+# "Rotate", types the file names into the real common dialogs and waits for
+# "done". The output and the memo (copied to the clipboard with Ctrl+A,
+# Ctrl+C) must be those of the native velmaro-cli byte for byte. Then the
+# same flow with an input that does not exist must show the error box with
+# its message and write nothing. Last, makes docs/windows-window.png, the
+# window as it starts.
+#
+#   scripts/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD
+#
+# Run by scripts/windows-test.sh, with its wine prefix and server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+windows=$1
+native=$2
+velmaro=$windows/app/velmaro.exe
+cli=$native/cli/velmaro-cli
+board=$root/tests/boards/kicad_DEMO.PCB
+screenshot=$root/docs/windows-window.png
+convert=/usr/bin/convert
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "windows-window-test.sh: $*" >&2
+  exit 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# The path of a Linux file as the window's dialogs take it: wine's drive Z:
+# is the root.
+windows_path() { echo "Z:${1//\//\\}"; }
+# The one visible window whose whole name is $1, waited for.
+find_window() {
+  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+focus() { xdotool windowfocus --sync "$1"; }
+clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
+
+cp "$board" "$work/board.pcb"
+"$root/scripts/wine-run" "$velmaro" >"$work/velmaro.log" 2>&1 &
+app_pid=$!
+window=$(find_window "Protel Autotrax Velmaro")
+[ -n "$window" ] || fail "the window did not appear: $(cat "$work/velmaro.log")"
+
+# The window as it starts, once it has been drawn.
+for _ in $(seq 50); do
+  import -window "$window" "$work/window.png" 2>/dev/null &&
+    [ "$($convert "$work/window.png" -format %k info:)" -gt 8 ] && break
+  sleep 0.2
+done
+sleep 0.5
+import -window "$window" "$work/window.png"
+mkdir -p "$(dirname "$screenshot")"
+$convert "$work/window.png" -strip "$screenshot"
+
+# The memo comes first in the tab order; each Tab on selects the whole text
+# of the field it reaches, which the typing then replaces.
+focus "$window"
+xdotool mousemove --window "$window" 400 200 click 1
+for value in 100 -50 30 1000 1500; do
+  xdotool key Tab
+  xdotool type --delay 20 -- "$value"
+done
+xdotool key Tab Tab space # past "Clear" to "Rotate"
+
+open=$(find_window "Open")
+[ -n "$open" ] || fail "no open dialog"
+focus "$open"
+xdotool type --delay 10 "$(windows_path "$work/board.pcb")"
+xdotool key Return
+save=$(find_window "Save As")
+[ -n "$save" ] || fail "no save dialog"
+focus "$save"
+xdotool type --delay 10 "$(windows_path "$work/turned.pcb")"
+xdotool key Return
+done_box=$(find_window "Velmaro")
+[ -n "$done_box" ] || fail "no \"done\""
+focus "$done_box"
+xdotool key ctrl+c
+grep -qx "done" <(clipboard) || fail "the box said: $(clipboard)"
+[ -f "$work/turned.pcb" ] || fail "\"done\" came before the output"
+xdotool key Return
+
+focus "$window"
+xdotool mousemove --window "$window" 400 200 click 1
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+clipboard >"$work/memo.txt"
+
+"$cli" --x-offset=100 --y-offset=-50 --angle=30 --center-x=1000 --center-y=1500 \
+  "$work/board.pcb" "$work/cli.pcb" >"$work/cli.log"
+cmp -s "$work/turned.pcb" "$work/cli.pcb" || fail "the output differs from velmaro-cli's"
+{ echo "Memo1"; cat "$work/cli.log"; } | tr -d '\r' >"$work/expected.txt"
+cmp -s <(sed -e '$a\' "$work/memo.txt") "$work/expected.txt" ||
+  fail "the memo differs from velmaro-cli's log: $(diff "$work/memo.txt" "$work/expected.txt" | head -n 5)"
+echo "windows-window-test.sh: typed fields, both dialogs and \"done\": output and memo as velmaro-cli's"
+
+# A missing input: the error box names it, nothing is written.
+focus "$window"
+xdotool mousemove --window "$window" 400 200 click 1
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
+open=$(find_window "Open")
+[ -n "$open" ] || fail "no open dialog the second time"
+focus "$open"
+xdotool key ctrl+a
+xdotool type --delay 10 "$(windows_path "$work/missing.pcb")"
+xdotool key Return
+save=$(find_window "Save As")
+[ -n "$save" ] || fail "no save dialog the second time"
+focus "$save"
+xdotool key ctrl+a
+xdotool type --delay 10 "$(windows_path "$work/never.pcb")"
+xdotool key Return
+error_box=$(find_window "Velmaro")
+[ -n "$error_box" ] || fail "no error box"
+focus "$error_box"
+xdotool key ctrl+c
+grep -qF "$(windows_path "$work/missing.pcb"): File not found." <(clipboard) ||
+  grep -qF "$work/missing.pcb: File not found." <(clipboard) ||
+  fail "the error box said: $(clipboard)"
+xdotool key Return
+[ ! -e "$work/never.pcb" ] || fail "a failed run wrote its output"
+ls -A "$work" | grep -q '^\.velmaro-' && fail "a temporary file was left behind"
+echo "windows-window-test.sh: a missing input shows the error box and writes nothing"
+
+focus "$window"
+xdotool key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the window did not close"
+app_pid=
+echo "windows-window-test.sh: wrote $screenshot"
