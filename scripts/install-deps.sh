@@ -35,6 +35,8 @@ cross_packages=(
   libmpfr-dev:arm64 libgtest-dev:arm64
   # Windows (MinGW-w64, run under wine; GoogleTest built from Debian's sources)
   g++-mingw-w64-x86-64-posix wine wine64 googletest
+  # its installer (makensis)
+  nsis
 )
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;
