@@ -43,31 +43,40 @@ installer=$build/Velmaro-$version-win64.exe
 zip=$build/Velmaro-$version-win64.zip
 # The programs the build makes; the window's Start-menu entry when it has one.
 programs=(velmaro-cli.exe)
-entry="Velmaro command line.lnk"
+started=velmaro-cli.exe entry="Velmaro command line.lnk"
 if [ -e "$build/app/velmaro.exe" ]; then
   programs+=(velmaro.exe)
-  entry=Velmaro.lnk
+  started=velmaro.exe entry=Velmaro.lnk
 fi
 
-unix_path() {  # WINDOWS_VARIABLE
-  winepath -u "$(wine cmd /c "echo %$1%" | tr -d '\r')"
+windows_path() {  # VARIABLE
+  wine cmd /c "echo %$1%" | tr -d '\r'
 }
-folder=$(unix_path LOCALAPPDATA)/Programs/Velmaro
-shortcut=$(unix_path APPDATA)/Microsoft/Windows/Start\ Menu/Programs/$entry
+windows_folder=$(windows_path LOCALAPPDATA)\\Programs\\Velmaro
+folder=$(winepath -u "$windows_folder")
+shortcut=$(winepath -u "$(windows_path APPDATA)")/Microsoft/Windows/Start\ Menu/Programs/$entry
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmaro'
 # What a run stopped half-way left, so that what is found below is this run's.
 rm -rf "$folder" "$shortcut"
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 
+# Wine runs every program as an administrator; Windows reads from the
+# installer's manifest that it needs none.
+grep -aq 'requestedExecutionLevel level="asInvoker"' "$installer" ||
+  fail "$(basename "$installer") asks for more than the user's rights"
 wine "$installer" /S || fail "the installer failed with $?"
 expected=$(printf '%s\n' "${programs[@]}" README.md copyright.txt Uninstall.exe | sort)
 [ "$(ls -A "$folder" | sort)" = "$expected" ] ||
   fail "$folder holds $(ls -A "$folder" | tr '\n' ' '), not $(echo "$expected" | tr '\n' ' ')"
-[ -e "$shortcut" ] || fail "no Start-menu entry $shortcut"
+# The link holds its target's path as text.
+strings -a "$shortcut" | grep -qxF "$windows_folder\\$started" ||
+  fail "the Start-menu entry $shortcut does not start $started"
 wine reg query "$key" /v UninstallString >/dev/null || fail "no uninstall key $key"
 x86_64-w64-mingw32-windres -J coff -i "$folder/velmaro-cli.exe" -O rc >"$work/resources.rc"
-grep -q "RT_GROUP_ICON" "$work/resources.rc" && grep -q "\"ProductVersion\", \"$version\"" "$work/resources.rc" ||
+if ! grep -q "RT_GROUP_ICON" "$work/resources.rc" ||
+   ! grep -q "\"ProductVersion\", \"$version\"" "$work/resources.rc"; then
   fail "the installed velmaro-cli.exe carries no icon or no version $version"
+fi
 
 # The installed program turns the demo board as the native one does: the
 # output, the log, the messages and the exit status.
