@@ -35,6 +35,8 @@ cross_packages=(
   libmpfr-dev:arm64 libgtest-dev:arm64
   # Windows (MinGW-w64, run under wine; GoogleTest built from Debian's sources)
   g++-mingw-w64-x86-64-posix wine wine64 googletest
+  # its installer (makensis)
+  nsis
   # the Windows window driven under wine on a virtual display, its memo read
   # from the clipboard (scripts/windows-window-test.sh)
   xvfb xauth xdotool imagemagick xclip

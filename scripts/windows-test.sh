@@ -112,3 +112,4 @@ if [ -s "$WINEPREFIX/reruns.log" ]; then
 fi
 echo "windows-test.sh: built in $built s, tested in $((tested - built)) s," \
   "compared in $((SECONDS - tested)) s"
+"$root/scripts/windows-installer-test.sh" "$native"
