@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <system_error>
 
 #include "arithmetic/numbers.h"
 #include "board/board_capture.h"
@@ -76,9 +75,21 @@ class ScopeExit {
   Restore restore_;
 };
 
+/// A regular file or a link to one.
 bool IsRegularFile(const std::string& file_name) {
-  std::error_code failure;
-  return std::filesystem::is_regular_file(file_name, failure);
+  velmaro::FileInfo info;
+  return velmaro::SystemFileSystem().Stat(file_name, info) == 0 &&
+         info.kind == velmaro::FileKind::kRegular;
+}
+
+/// The file's name without its folder. Names are UTF-8 on Windows and bytes
+/// elsewhere, which std::filesystem takes alike as UTF-8.
+std::string NameWithoutFolder(const std::string& file_name) {
+  const std::u8string name =
+      std::filesystem::path(std::u8string(file_name.begin(), file_name.end()))
+          .filename()
+          .u8string();
+  return {name.begin(), name.end()};
 }
 
 velmaro::TurnMode ModeOf(const TCheckBox& whole_board) {
@@ -123,10 +134,8 @@ velmaro::ParameterTexts FieldTexts(const TForm1& form) {
 
 /// The size of the file, or 0 when it has none to tell, as a pipe.
 std::uint64_t FileSize(const std::string& file_name) {
-  std::error_code failure;
-  if (!std::filesystem::is_regular_file(file_name, failure)) return 0;
-  const std::uintmax_t size = std::filesystem::file_size(file_name, failure);
-  return failure ? 0 : static_cast<std::uint64_t>(size);
+  velmaro::FileInfo info;
+  return velmaro::SystemFileSystem().Stat(file_name, info) == 0 ? info.size : 0;
 }
 
 /// Hands the log lines of AdjustPoint to the memo as one change that shows
@@ -401,7 +410,7 @@ void TForm1::RotateFiles(velmaro::FileSystem& fs) {
 void TForm1::ShowWarnings(const velmaro::RunReport& report) {
   std::string lines;
   // The warnings name the input as the file system does.
-  const std::string input = std::filesystem::path(OpenDialog1->FileName).filename().string();
+  const std::string input = NameWithoutFolder(OpenDialog1->FileName);
   for (const std::string& warning : velmaro::RunWarnings(report, input)) {
     if (!lines.empty()) lines += '\n';
     lines += "Warning: " + warning;
