@@ -26,11 +26,11 @@ struct TextPosition {
 /// lines compactly and lays out only the lines it shows, so that a log of
 /// millions of lines costs little more than its characters. Lines wrap as a
 /// QPlainTextEdit of the same width and font wraps them.
-class TMemo : public QAbstractScrollArea {
+class MemoWidget : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  explicit TMemo(QWidget* owner);
+  explicit MemoWidget(QWidget* owner);
 
   /// Lines added between BeginLines() and EndLines() go after the memo's
   /// last line and reach the view as one change, however many they are.
@@ -51,7 +51,7 @@ class TMemo : public QAbstractScrollArea {
   void clear();
   /// The text lines; an empty memo has one, as has a memo of one line.
   int blockCount() const { return static_cast<int>(lines_.Count()); }
-  QString Line(qsizetype index) const { return lines_.Line(index); }
+  QString Line(qsizetype index) const { return StoredLine(index); }
   TextPosition Caret() const { return caret_; }
   /// Puts the caret after the last character and shows it.
   void MoveCaretToEnd();
@@ -76,6 +76,7 @@ class TMemo : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
 
  private:
+  QString StoredLine(qsizetype index) const;
   friend class MemoAccessible;
 
   /// A display line: a wrapped piece of a text line.
