@@ -2,13 +2,16 @@
 # Drives velmaro.exe under wine as a person would, with real input events on
 # a virtual X display (Xvfb) sent by xdotool: types the five fields, presses
 # "Rotate", types the file names into the real common dialogs and waits for
-# "done". The output and the memo (copied to the clipboard with Ctrl+A,
-# Ctrl+C) must be those of the native velmaro-cli byte for byte. Then the
-# same flow with an input that does not exist must show the error box with
-# its message and write nothing. Last, makes docs/windows-window.png, the
-# window as it starts.
+# the box that says "done". The output and the memo (copied to the
+# clipboard with Ctrl+A, Ctrl+C) must be those of the native velmaro-cli
+# byte for byte. Then the same flow with an input that does not exist must
+# show the error box and write nothing. Wine's message boxes give their text
+# to no outside tool: the boxes' texts are checked by the window's tests
+# under wine (tests/app_win32). On the way, the window as it starts is
+# grabbed into SCREENSHOT (WINDOWS_BUILD/window.png by default;
+# docs/windows-window.png is made so).
 #
-#   scripts/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD
+#   scripts/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD [SCREENSHOT]
 #
 # Run by scripts/windows-test.sh, with its wine prefix and server.
 set -euo pipefail
@@ -18,7 +21,7 @@ native=$2
 velmaro=$windows/app/velmaro.exe
 cli=$native/cli/velmaro-cli
 board=$root/tests/boards/kicad_DEMO.PCB
-screenshot=$root/docs/windows-window.png
+screenshot=${3:-$windows/window.png}
 convert=/usr/bin/convert
 
 work=$(mktemp -d)
@@ -30,6 +33,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "windows-window-test.sh: line $LINENO failed" >&2' ERR
 fail() {
   echo "windows-window-test.sh: $*" >&2
   exit 1
@@ -49,12 +53,23 @@ export DISPLAY=:$(head -n 1 "$work/display")
 # The path of a Linux file as the window's dialogs take it: wine's drive Z:
 # is the root.
 windows_path() { echo "Z:${1//\//\\}"; }
-# The one visible window whose whole name is $1, waited for.
+# The one visible window whose whole name matches $1, waited for. The
+# dialogs keep the platform's titles: the save dialog is "Save As" on
+# Windows and "Save" in wine.
 find_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+  { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" || true; } | head -n 1
 }
 focus() { xdotool windowfocus --sync "$1"; }
-clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
+# What KEYS copy to the clipboard, once wine has handed it to X.
+copy() {  # KEYS...
+  printf '' | xclip -selection clipboard -i
+  xdotool key "$@"
+  for _ in $(seq 50); do
+    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  { xclip -o -selection clipboard 2>/dev/null || true; } | tr -d '\r'
+}
 
 cp "$board" "$work/board.pcb"
 "$root/scripts/wine-run" "$velmaro" >"$work/velmaro.log" 2>&1 &
@@ -88,7 +103,7 @@ open=$(find_window "Open")
 focus "$open"
 xdotool type --delay 10 "$(windows_path "$work/board.pcb")"
 xdotool key Return
-save=$(find_window "Save As")
+save=$(find_window "Save( As)?")
 [ -n "$save" ] || fail "no save dialog"
 focus "$save"
 xdotool type --delay 10 "$(windows_path "$work/turned.pcb")"
@@ -96,19 +111,15 @@ xdotool key Return
 done_box=$(find_window "Velmaro")
 [ -n "$done_box" ] || fail "no \"done\""
 focus "$done_box"
-xdotool key ctrl+c
-grep -qx "done" <(clipboard) || fail "the box said: $(clipboard)"
 [ -f "$work/turned.pcb" ] || fail "\"done\" came before the output"
 xdotool key Return
 
 focus "$window"
 xdotool mousemove --window "$window" 400 200 click 1
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-clipboard >"$work/memo.txt"
+copy ctrl+a ctrl+c >"$work/memo.txt"
 
 "$cli" --x-offset=100 --y-offset=-50 --angle=30 --center-x=1000 --center-y=1500 \
-  "$work/board.pcb" "$work/cli.pcb" >"$work/cli.log"
+  "$work/board.pcb" "$work/cli.pcb" >"$work/cli.log" 2>"$work/cli.err"
 cmp -s "$work/turned.pcb" "$work/cli.pcb" || fail "the output differs from velmaro-cli's"
 { echo "Memo1"; cat "$work/cli.log"; } | tr -d '\r' >"$work/expected.txt"
 cmp -s <(sed -e '$a\' "$work/memo.txt") "$work/expected.txt" ||
@@ -125,7 +136,7 @@ focus "$open"
 xdotool key ctrl+a
 xdotool type --delay 10 "$(windows_path "$work/missing.pcb")"
 xdotool key Return
-save=$(find_window "Save As")
+save=$(find_window "Save( As)?")
 [ -n "$save" ] || fail "no save dialog the second time"
 focus "$save"
 xdotool key ctrl+a
@@ -134,10 +145,6 @@ xdotool key Return
 error_box=$(find_window "Velmaro")
 [ -n "$error_box" ] || fail "no error box"
 focus "$error_box"
-xdotool key ctrl+c
-grep -qF "$(windows_path "$work/missing.pcb"): File not found." <(clipboard) ||
-  grep -qF "$work/missing.pcb: File not found." <(clipboard) ||
-  fail "the error box said: $(clipboard)"
 xdotool key Return
 [ ! -e "$work/never.pcb" ] || fail "a failed run wrote its output"
 ls -A "$work" | grep -q '^\.velmaro-' && fail "a temporary file was left behind"
