@@ -1,44 +1,53 @@
 #include "line_store.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 // Small enough that rebuilding a chunk for an edit costs little, large
 // enough that the chunks' own bookkeeping is a few bytes a line.
-constexpr qsizetype kChunkLines = 1024;
-constexpr qsizetype kChunkCharacters = 64 * 1024;
+constexpr std::ptrdiff_t kChunkLines = 1024;
+constexpr std::ptrdiff_t kChunkCharacters = 64 * 1024;
 
-bool FitsLatin1(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+bool FitsLatin1(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0xFF; });
+}
+
+std::u16string Widened(std::string_view latin1) {
+  std::u16string wide(latin1.size(), u'\0');
+  std::transform(latin1.begin(), latin1.end(), wide.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+  return wide;
 }
 
 }  // namespace
 
-QString LineStore::Chunk::Line(qsizetype index) const {
-  const qsizetype start = index == 0 ? 0 : ends[index - 1];
-  const qsizetype length = ends[index] - start;
-  if (is_wide) return wide.mid(start, length);
-  return QString::fromLatin1(latin1.constData() + start, length);
+std::u16string LineStore::Chunk::Line(std::ptrdiff_t index) const {
+  const std::size_t start = index == 0 ? 0 : ends[static_cast<std::size_t>(index) - 1];
+  const std::size_t length = ends[static_cast<std::size_t>(index)] - start;
+  if (is_wide) return wide.substr(start, length);
+  return Widened(std::string_view(latin1).substr(start, length));
 }
 
-void LineStore::Chunk::Add(QStringView line) {
+void LineStore::Chunk::Add(std::u16string_view line) {
   if (!is_wide && !FitsLatin1(line)) {
-    wide = QString::fromLatin1(latin1);
-    latin1 = QByteArray();
+    wide = Widened(latin1);
+    latin1 = std::string();
     is_wide = true;
   }
   if (is_wide) {
     wide.append(line);
   } else {
-    latin1.append(line.toLatin1());
+    std::transform(line.begin(), line.end(), std::back_inserter(latin1),
+                   [](char16_t c) { return static_cast<char>(c); });
   }
-  ends.push_back(static_cast<quint32>(Size()));
+  ends.push_back(static_cast<std::uint32_t>(Size()));
 }
 
 void LineStore::Chunk::Seal() {
-  latin1.squeeze();
-  wide.squeeze();
+  latin1.shrink_to_fit();
+  wide.shrink_to_fit();
   ends.shrink_to_fit();
 }
 
@@ -46,41 +55,43 @@ LineStore::LineStore() {
   Clear();
 }
 
-QString LineStore::Line(qsizetype index) const {
+std::u16string LineStore::Line(std::ptrdiff_t index) const {
   const std::size_t chunk = ChunkOf(index);
   return chunks_[chunk].Line(index - firsts_[chunk]);
 }
 
-void LineStore::Append(QLatin1String line) {
+void LineStore::Append(std::string_view latin1_line) {
   Chunk* last = &chunks_.back();
-  if (last->Lines() >= kChunkLines || last->Size() + line.size() > kChunkCharacters) {
+  const auto size = static_cast<std::ptrdiff_t>(latin1_line.size());
+  if (last->Lines() >= kChunkLines || last->Size() + size > kChunkCharacters) {
     last->Seal();
     chunks_.emplace_back();
     firsts_.push_back(count_);
     last = &chunks_.back();
   }
   if (last->is_wide) {
-    last->wide.append(line);
+    last->wide.append(Widened(latin1_line));
   } else {
-    last->latin1.append(line.data(), line.size());
+    last->latin1.append(latin1_line);
   }
-  last->ends.push_back(static_cast<quint32>(last->Size()));
+  last->ends.push_back(static_cast<std::uint32_t>(last->Size()));
   ++count_;
 }
 
-void LineStore::Replace(qsizetype first, qsizetype count, const QStringList& lines) {
+void LineStore::Replace(std::ptrdiff_t first, std::ptrdiff_t count,
+                        const std::vector<std::u16string>& lines) {
   const std::size_t first_chunk = ChunkOf(first);
   const std::size_t last_chunk = ChunkOf(first + count - 1);
   // The untouched lines of the first and last chunk are packed again with
   // the new ones.
-  QStringList packed;
-  for (qsizetype i = firsts_[first_chunk]; i < first; ++i) {
-    packed.append(chunks_[first_chunk].Line(i - firsts_[first_chunk]));
+  std::vector<std::u16string> packed;
+  for (std::ptrdiff_t i = firsts_[first_chunk]; i < first; ++i) {
+    packed.push_back(chunks_[first_chunk].Line(i - firsts_[first_chunk]));
   }
-  packed.append(lines);
+  packed.insert(packed.end(), lines.begin(), lines.end());
   const Chunk& last = chunks_[last_chunk];
-  for (qsizetype i = first + count - firsts_[last_chunk]; i < last.Lines(); ++i) {
-    packed.append(last.Line(i));
+  for (std::ptrdiff_t i = first + count - firsts_[last_chunk]; i < last.Lines(); ++i) {
+    packed.push_back(last.Line(i));
   }
   std::vector<Chunk> rebuilt = Pack(packed);
   const auto at = chunks_.begin() + static_cast<std::ptrdiff_t>(first_chunk);
@@ -92,31 +103,33 @@ void LineStore::Replace(qsizetype first, qsizetype count, const QStringList& lin
 
 void LineStore::Clear() {
   chunks_.assign(1, Chunk());
-  chunks_.front().Add(QStringView());
+  chunks_.front().Add(std::u16string_view());
   firsts_.assign(1, 0);
   count_ = 1;
 }
 
-qsizetype LineStore::Start(qsizetype index) const {
+std::ptrdiff_t LineStore::Start(std::ptrdiff_t index) const {
   const std::size_t chunk = ChunkOf(index);
-  qsizetype start = 0;
+  std::ptrdiff_t start = 0;
   for (std::size_t i = 0; i < chunk; ++i) start += chunks_[i].Size() + chunks_[i].Lines();
-  const qsizetype local = index - firsts_[chunk];
-  return start + (local == 0 ? 0 : chunks_[chunk].ends[local - 1]) + local;
+  const std::ptrdiff_t local = index - firsts_[chunk];
+  return start + (local == 0 ? 0 : chunks_[chunk].ends[static_cast<std::size_t>(local) - 1]) +
+         local;
 }
 
-qsizetype LineStore::LineAt(qsizetype offset) const {
-  qsizetype start = 0;
+std::ptrdiff_t LineStore::LineAt(std::ptrdiff_t offset) const {
+  std::ptrdiff_t start = 0;
   for (std::size_t i = 0; i < chunks_.size(); ++i) {
     const Chunk& chunk = chunks_[i];
-    const qsizetype local = offset - start;
+    const std::ptrdiff_t local = offset - start;
     if (local < chunk.Size() + chunk.Lines()) {
       // Line n of the chunk ends, its break included, at ends[n] + n.
-      qsizetype low = 0;
-      qsizetype high = chunk.Lines() - 1;
+      std::ptrdiff_t low = 0;
+      std::ptrdiff_t high = chunk.Lines() - 1;
       while (low < high) {
-        const qsizetype middle = (low + high) / 2;
-        if (static_cast<qsizetype>(chunk.ends[middle]) + middle < local) {
+        const std::ptrdiff_t middle = (low + high) / 2;
+        if (static_cast<std::ptrdiff_t>(chunk.ends[static_cast<std::size_t>(middle)]) + middle <
+            local) {
           low = middle + 1;
         } else {
           high = middle;
@@ -129,17 +142,18 @@ qsizetype LineStore::LineAt(qsizetype offset) const {
   return count_ - 1;
 }
 
-std::size_t LineStore::ChunkOf(qsizetype index) const {
+std::size_t LineStore::ChunkOf(std::ptrdiff_t index) const {
   const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), index);
   return static_cast<std::size_t>(after - firsts_.begin()) - 1;
 }
 
-std::vector<LineStore::Chunk> LineStore::Pack(const QStringList& lines) {
+std::vector<LineStore::Chunk> LineStore::Pack(const std::vector<std::u16string>& lines) {
   std::vector<Chunk> chunks(1);
-  for (const QString& line : lines) {
+  for (const std::u16string& line : lines) {
     Chunk& last = chunks.back();
     if (last.Lines() > 0 &&
-        (last.Lines() >= kChunkLines || last.Size() + line.size() > kChunkCharacters)) {
+        (last.Lines() >= kChunkLines ||
+         last.Size() + static_cast<std::ptrdiff_t>(line.size()) > kChunkCharacters)) {
       last.Seal();
       chunks.emplace_back();
     }
@@ -151,7 +165,7 @@ std::vector<LineStore::Chunk> LineStore::Pack(const QStringList& lines) {
 
 void LineStore::CountFrom(std::size_t chunk) {
   firsts_.resize(chunks_.size());
-  qsizetype first = chunk == 0 ? 0 : firsts_[chunk - 1] + chunks_[chunk - 1].Lines();
+  std::ptrdiff_t first = chunk == 0 ? 0 : firsts_[chunk - 1] + chunks_[chunk - 1].Lines();
   for (std::size_t i = chunk; i < chunks_.size(); ++i) {
     firsts_[i] = first;
     first += chunks_[i].Lines();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QLatin1String>
-#include <QString>
-#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 /// The memo's text as lines, held compactly: lines are packed into chunks of
@@ -15,44 +15,47 @@ class LineStore {
  public:
   LineStore();
 
-  qsizetype Count() const { return count_; }
-  QString Line(qsizetype index) const;
-  /// Puts `line` after the last line.
-  void Append(QLatin1String line);
+  std::ptrdiff_t Count() const { return count_; }
+  std::u16string Line(std::ptrdiff_t index) const;
+  /// Puts `latin1_line` after the last line.
+  void Append(std::string_view latin1_line);
   /// Replaces `count` lines (at least one) from `first` on by `lines` (at
   /// least one).
-  void Replace(qsizetype first, qsizetype count, const QStringList& lines);
+  void Replace(std::ptrdiff_t first, std::ptrdiff_t count,
+               const std::vector<std::u16string>& lines);
   /// One empty line.
   void Clear();
   /// Where line `index` starts in the text of all lines joined by line
   /// breaks.
-  qsizetype Start(qsizetype index) const;
+  std::ptrdiff_t Start(std::ptrdiff_t index) const;
   /// The line holding the character at `offset` of that text, a line break
   /// counting with the line it ends; the last line for an offset beyond.
-  qsizetype LineAt(qsizetype offset) const;
+  std::ptrdiff_t LineAt(std::ptrdiff_t offset) const;
 
  private:
   struct Chunk {
-    QByteArray latin1;  // the characters, while every one fits Latin-1
-    QString wide;       // the characters otherwise
+    std::string latin1;   // the characters, while every one fits Latin-1
+    std::u16string wide;  // the characters otherwise
     bool is_wide = false;
-    std::vector<quint32> ends;  // where each line ends in the buffer
+    std::vector<std::uint32_t> ends;  // where each line ends in the buffer
 
-    qsizetype Lines() const { return static_cast<qsizetype>(ends.size()); }
-    qsizetype Size() const { return is_wide ? wide.size() : latin1.size(); }
-    QString Line(qsizetype index) const;
-    void Add(QStringView line);
+    std::ptrdiff_t Lines() const { return static_cast<std::ptrdiff_t>(ends.size()); }
+    std::ptrdiff_t Size() const {
+      return static_cast<std::ptrdiff_t>(is_wide ? wide.size() : latin1.size());
+    }
+    std::u16string Line(std::ptrdiff_t index) const;
+    void Add(std::u16string_view line);
     /// Gives back the room kept for growth, once no line is to be added.
     void Seal();
   };
 
   /// The chunk holding line `index`.
-  std::size_t ChunkOf(qsizetype index) const;
+  std::size_t ChunkOf(std::ptrdiff_t index) const;
   /// Chunks of `lines`, each sealed.
-  static std::vector<Chunk> Pack(const QStringList& lines);
+  static std::vector<Chunk> Pack(const std::vector<std::u16string>& lines);
   void CountFrom(std::size_t chunk);
 
   std::vector<Chunk> chunks_;
-  std::vector<qsizetype> firsts_;  // the index of each chunk's first line
-  qsizetype count_ = 0;
+  std::vector<std::ptrdiff_t> firsts_;  // the index of each chunk's first line
+  std::ptrdiff_t count_ = 0;
 };

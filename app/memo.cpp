@@ -56,7 +56,20 @@ QString WithLineFeeds(QString text) {
   return text;
 }
 
+// The store's lines of `text`, split at its line breaks.
+std::vector<std::u16string> StorableLines(const QString& text) {
+  std::vector<std::u16string> lines;
+  for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    lines.push_back(line.toString().toStdU16String());
+  }
+  return lines;
+}
+
 }  // namespace
+
+QString TMemo::StoredLine(qsizetype index) const {
+  return QString::fromStdU16String(lines_.Line(index));
+}
 
 TMemo::TMemo(QWidget* owner) : QAbstractScrollArea(owner) {
   InstallMemoAccessibility();
@@ -83,11 +96,11 @@ void TMemo::AddLine(QLatin1String line) {
   // A memo that is empty or ends with a line break has an empty last line,
   // which takes the first new line.
   const qsizetype last = lines_.Count() - 1;
-  if (adding_first_ && lines_.Line(last).isEmpty()) {
-    lines_.Replace(last, 1, {QString(line)});
+  if (adding_first_ && StoredLine(last).isEmpty()) {
+    lines_.Replace(last, 1, {QString(line).toStdU16String()});
     layouts_.erase(last);
   } else {
-    lines_.Append(line);
+    lines_.Append(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
   }
   adding_first_ = false;
 }
@@ -116,7 +129,7 @@ QStringList TMemo::DisplayLines() const {
 void TMemo::ForEachDisplayLine(const std::function<void(const QString& line)>& take) const {
   const qsizetype count = lines_.Count();
   for (qsizetype i = 0; i < count; ++i) {
-    const QString text = lines_.Line(i);
+    const QString text = StoredLine(i);
     if (i == count - 1 && text.isEmpty()) break;  // the empty line after a final break
     QTextLayout layout(text, font());
     Wrap(layout, WrapWidth());
@@ -298,7 +311,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   // Selects the word under the pointer.
   const TextPosition at = PositionAt(event->position().toPoint());
-  const QString text = lines_.Line(at.line);
+  const QString text = StoredLine(at.line);
   qsizetype start = at.column;
   qsizetype end = at.column;
   while (start > 0 && text[start - 1].isLetterOrNumber()) --start;
@@ -366,7 +379,7 @@ const QTextLayout& TMemo::LayoutOf(qsizetype line) const {
       layouts_.clear();
       return LayoutOf(line);
     }
-    kept = std::make_unique<QTextLayout>(lines_.Line(line), font());
+    kept = std::make_unique<QTextLayout>(StoredLine(line), font());
     Wrap(*kept, WrapWidth());
   }
   return *kept;
@@ -455,7 +468,7 @@ qsizetype TMemo::OffsetOf(TextPosition position) const {
 TextPosition TMemo::PositionOf(qsizetype offset) const {
   const qsizetype line = lines_.LineAt(std::max<qsizetype>(0, offset));
   const qsizetype column = offset - lines_.Start(line);
-  return {line, std::clamp<qsizetype>(column, 0, lines_.Line(line).size())};
+  return {line, std::clamp<qsizetype>(column, 0, StoredLine(line).size())};
 }
 
 qreal TMemo::CaretX() const {
@@ -485,22 +498,22 @@ void TMemo::LayoutChanged() {
 }
 
 QString TMemo::TextBetween(TextPosition from, TextPosition to) const {
-  if (from.line == to.line) return lines_.Line(from.line).mid(from.column, to.column - from.column);
-  QString text = lines_.Line(from.line).mid(from.column);
+  if (from.line == to.line) return StoredLine(from.line).mid(from.column, to.column - from.column);
+  QString text = StoredLine(from.line).mid(from.column);
   for (qsizetype i = from.line + 1; i < to.line; ++i) {
     text += QLatin1Char('\n');
-    text += lines_.Line(i);
+    text += StoredLine(i);
   }
   text += QLatin1Char('\n');
-  text += lines_.Line(to.line).left(to.column);
+  text += StoredLine(to.line).left(to.column);
   return text;
 }
 
 TextPosition TMemo::Replace(TextPosition from, TextPosition to, const QString& text) {
   const QString removed = QAccessible::isActive() ? TextBetween(from, to) : QString();
   const QString joined =
-      lines_.Line(from.line).left(from.column) + text + lines_.Line(to.line).mid(to.column);
-  lines_.Replace(from.line, to.line - from.line + 1, joined.split(QLatin1Char('\n')));
+      StoredLine(from.line).left(from.column) + text + StoredLine(to.line).mid(to.column);
+  lines_.Replace(from.line, to.line - from.line + 1, StorableLines(joined));
   layouts_.clear();
   if (top_.line >= lines_.Count()) top_ = {lines_.Count() - 1, 0};
   top_.piece = std::min(top_.piece, std::max(1, LayoutOf(top_.line).lineCount()) - 1);
@@ -573,7 +586,7 @@ void TMemo::SelectAll() {
 
 void TMemo::SetText(const QString& text) {
   const QString before = QAccessible::isActive() ? toPlainText() : QString();
-  lines_.Replace(0, lines_.Count(), text.split(QLatin1Char('\n')));
+  lines_.Replace(0, lines_.Count(), StorableLines(text));
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, 0, before, text);
     QAccessible::updateAccessibility(&update);
@@ -600,7 +613,7 @@ void TMemo::MoveCaret(TextPosition position, bool select) {
 
 TextPosition TMemo::End() const {
   const qsizetype last = lines_.Count() - 1;
-  return {last, lines_.Line(last).size()};
+  return {last, StoredLine(last).size()};
 }
 
 TextPosition TMemo::Next(TextPosition position) const {
@@ -617,7 +630,7 @@ TextPosition TMemo::Previous(TextPosition position) const {
     return {position.line,
             LayoutOf(position.line).previousCursorPosition(static_cast<int>(position.column))};
   }
-  if (position.line > 0) return {position.line - 1, lines_.Line(position.line - 1).size()};
+  if (position.line > 0) return {position.line - 1, StoredLine(position.line - 1).size()};
   return position;
 }
 

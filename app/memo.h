@@ -51,7 +51,7 @@ class TMemo : public QAbstractScrollArea {
   void clear();
   /// The text lines; an empty memo has one, as has a memo of one line.
   int blockCount() const { return static_cast<int>(lines_.Count()); }
-  QString Line(qsizetype index) const { return lines_.Line(index); }
+  QString Line(qsizetype index) const { return StoredLine(index); }
   TextPosition Caret() const { return caret_; }
   /// Puts the caret after the last character and shows it.
   void MoveCaretToEnd();
@@ -76,6 +76,7 @@ class TMemo : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
 
  private:
+  QString StoredLine(qsizetype index) const;
   friend class MemoAccessible;
 
   /// A display line: a wrapped piece of a text line.

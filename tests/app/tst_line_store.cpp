@@ -10,8 +10,16 @@ namespace {
 
 QStringList Contents(const LineStore& store) {
   QStringList lines;
-  for (qsizetype i = 0; i < store.Count(); ++i) lines.append(store.Line(i));
+  for (std::ptrdiff_t i = 0; i < store.Count(); ++i) {
+    lines.append(QString::fromStdU16String(store.Line(i)));
+  }
   return lines;
+}
+
+std::vector<std::u16string> StoreLines(const QStringList& lines) {
+  std::vector<std::u16string> stored;
+  for (const QString& line : lines) stored.push_back(line.toStdU16String());
+  return stored;
 }
 
 }  // namespace
@@ -23,7 +31,7 @@ class LineStoreTest : public QObject {
   void startsAndClearsAsOneEmptyLine() {
     LineStore store;
     QCOMPARE(Contents(store), QStringList{""});
-    store.Append(QLatin1String("a"));
+    store.Append("a");
     store.Clear();
     QCOMPARE(Contents(store), QStringList{""});
   }
@@ -34,7 +42,7 @@ class LineStoreTest : public QObject {
     // Long lines fill a chunk by their characters before its line count.
     for (int i = 0; i < 5000; ++i) {
       const QString line = QString::number(i) + QString(i % 7 == 0 ? 300 : 10, 'x');
-      store.Append(QLatin1String(line.toLatin1()));
+      store.Append(line.toLatin1().toStdString());
       expected.append(line);
     }
     QCOMPARE(store.Count(), expected.size());
@@ -54,7 +62,7 @@ class LineStoreTest : public QObject {
     QStringList expected{""};
     for (int i = 0; i < 3000; ++i) {
       const QByteArray line = "line " + QByteArray::number(i);
-      store.Append(QLatin1String(line));
+      store.Append(line.toStdString());
       expected.append(QString::fromLatin1(line));
     }
     std::mt19937 random(seed);
@@ -71,7 +79,7 @@ class LineStoreTest : public QObject {
         lines.append(QStringLiteral("new %1 %2").arg(edit).arg(n) +
                      (wide && n % 3 == 0 ? QStringLiteral(" \u00e9\u4e2d") : QString()));
       }
-      store.Replace(first, count, lines);
+      store.Replace(first, count, StoreLines(lines));
       expected.remove(first, count);
       for (qsizetype i = 0; i < lines.size(); ++i) expected.insert(first + i, lines[i]);
       QCOMPARE(store.Count(), expected.size());
@@ -87,7 +95,7 @@ class LineStoreTest : public QObject {
       QCOMPARE(store.LineAt(start + expected[line].size()), line);
     }
     QCOMPARE(store.LineAt(text.size() + 5), store.Count() - 1);
-    store.Replace(0, store.Count(), {"all"});
+    store.Replace(0, store.Count(), {u"all"});
     QCOMPARE(Contents(store), QStringList{"all"});
   }
 };
