@@ -1,0 +1,127 @@
+#include "window_test_support.h"
+
+#include <algorithm>
+
+#include "win32/controls.h"
+#include "win32/form.h"
+
+namespace app_win32_test {
+
+HWND WindowOf(const TControl& control) {
+  return win32::HwndOf(control);
+}
+
+HWND WindowOf(const TForm& form) {
+  return static_cast<const win32::Form&>(form.Handle()).hwnd();
+}
+
+void HandleWaitingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (!win32::Form::DialogMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+HeldKeys::HeldKeys(bool control, bool shift) {
+  GetKeyboardState(before_);
+  BYTE held[256];
+  std::copy(std::begin(before_), std::end(before_), held);
+  held[VK_CONTROL] = control ? 0x80 : 0;
+  held[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(held);
+}
+
+HeldKeys::~HeldKeys() {
+  SetKeyboardState(before_);
+}
+
+void PressKey(HWND window, UINT key, bool control, bool shift) {
+  const HeldKeys held(control, shift);
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(window, WM_KEYDOWN, key, scan | 1);
+  HandleWaitingMessages();
+  PostMessageW(window, WM_KEYUP, key, scan | 1 | (3LL << 30));
+  HandleWaitingMessages();
+}
+
+void Type(HWND window, const std::wstring& text) {
+  for (const wchar_t c : text) {
+    PostMessageW(window, WM_CHAR, c, 1);
+    HandleWaitingMessages();
+  }
+}
+
+namespace {
+
+struct Search {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM search) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    reinterpret_cast<Search*>(search)->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK NoteChild(HWND child, LPARAM seen_address) {
+  auto& seen = *reinterpret_cast<BoxSeen*>(seen_address);
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  const std::wstring kind = name;
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+  if (_wcsicmp(kind.c_str(), L"Static") == 0 && !text.empty()) {
+    if (!seen.text.empty()) seen.text += L'\n';
+    seen.text += text;
+  } else if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+    const int id = GetDlgCtrlID(child);
+    seen.buttons.push_back(id);
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) seen.default_button = id;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+ModalAnswer::ModalAnswer(std::function<void(HWND box)> answer)
+    : window_thread_(GetCurrentThreadId()), answer_(std::move(answer)) {
+  thread_ = std::thread([this] {
+    Search search;
+    while (search.found == nullptr) {
+      Sleep(20);
+      EnumThreadWindows(window_thread_, FindBox, reinterpret_cast<LPARAM>(&search));
+    }
+    // The box is up once its buttons are.
+    while (FindWindowExW(search.found, nullptr, L"Button", nullptr) == nullptr) Sleep(20);
+    Sleep(50);
+    std::wstring caption(256, L'\0');
+    caption.resize(static_cast<std::size_t>(GetWindowTextW(search.found, caption.data(), 256)));
+    seen_.caption = caption;
+    EnumChildWindows(search.found, NoteChild, reinterpret_cast<LPARAM>(&seen_));
+    answer_(search.found);
+  });
+}
+
+ModalAnswer::~ModalAnswer() {
+  if (thread_.joinable()) thread_.join();
+}
+
+const BoxSeen& ModalAnswer::Seen() {
+  if (thread_.joinable()) thread_.join();
+  return seen_;
+}
+
+void PressButton(HWND box, int id) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+}  // namespace app_win32_test

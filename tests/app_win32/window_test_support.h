@@ -1,0 +1,77 @@
+#pragma once
+
+// Driving the Win32 widget set from a test: the messages the user's actions
+// send, the keyboard's state, and the modal boxes answered by a thread of
+// the test as a user would answer them.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms.h"
+
+namespace app_win32_test {
+
+/// The window of a control.
+HWND WindowOf(const TControl& control);
+HWND WindowOf(const TForm& form);
+
+/// Handles every message waiting, without waiting for more.
+void HandleWaitingMessages();
+
+/// Holds Ctrl and/or Shift down for the keys sent meanwhile.
+class HeldKeys {
+ public:
+  HeldKeys(bool control, bool shift);
+  ~HeldKeys();
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  BYTE before_[256];
+};
+
+/// A key pressed on `window` as the keyboard sends it: WM_KEYDOWN, the
+/// character it makes, WM_KEYUP, through the window's message loop.
+void PressKey(HWND window, UINT key, bool control = false, bool shift = false);
+/// Characters typed on `window`.
+void Type(HWND window, const std::wstring& text);
+
+/// What a modal box that the answering thread met showed.
+struct BoxSeen {
+  std::wstring caption;
+  std::wstring text;         // of its static texts, joined by line breaks
+  std::vector<int> buttons;  // the ids of its buttons
+  int default_button = 0;    // the id of the button with the default style
+};
+
+/// A thread that waits for the next modal box of the window's thread, notes
+/// what it shows and answers it with `answer` (run on the thread, with the
+/// box's window); joined on destruction.
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(HWND box)> answer);
+  ~ModalAnswer();
+  ModalAnswer(const ModalAnswer&) = delete;
+  ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+  /// Waits for the thread; what the box showed.
+  const BoxSeen& Seen();
+
+ private:
+  DWORD window_thread_;
+  std::function<void(HWND)> answer_;
+  BoxSeen seen_;
+  std::thread thread_;
+};
+
+/// Presses the button `id` of a box.
+void PressButton(HWND box, int id);
+
+}  // namespace app_win32_test
