@@ -34,6 +34,9 @@ class RecordingForm : public TForm {
 
 class ControlsTest : public ::testing::Test {
  protected:
+  // Shown, as the user meets the controls.
+  ControlsTest() { form_.Show(); }
+
   RecordingForm form_;
 };
 
@@ -62,7 +65,6 @@ TEST_F(ControlsTest, PlacesAndStatesAreTheControlsOwn) {
   auto* edit = new TEdit(&form_, "0");
   edit->SetBounds(48, 192, 57, 21);
   EXPECT_EQ(edit->BoundsRect(), (TRect{48, 192, 57, 21}));
-  // The form is not shown: a control keeps its own visibility.
   EXPECT_TRUE(edit->Visible());
   edit->SetVisible(false);
   EXPECT_FALSE(edit->Visible());
@@ -95,7 +97,6 @@ TEST_F(ControlsTest, EditTellsOfEveryChangeByProgramOrUser) {
   edit->SetText("45");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(edit->Text(), "45");
-  form_.Show();
   edit->SetFocus();
   SendMessageW(WindowOf(*edit), EM_SETSEL, 2, 2);
   app_win32_test::Type(WindowOf(*edit), L".5");
@@ -105,25 +106,28 @@ TEST_F(ControlsTest, EditTellsOfEveryChangeByProgramOrUser) {
 
 TEST_F(ControlsTest, ButtonClickRunsItsHandler) {
   auto* button = new TButton(&form_, "Rotate");
+  button->SetBounds(48, 144, 75, 25);
   int clicks = 0;
   button->OnClick = [&] { ++clicks; };
-  SendMessageW(WindowOf(*button), BM_CLICK, 0, 0);
+  app_win32_test::Click(WindowOf(*button));
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ControlsTest, FailureInAHandlerShowsTheErrorBoxAndTheToolGoesOn) {
   auto* button = new TButton(&form_, "Rotate");
+  button->SetBounds(48, 144, 75, 25);
   button->OnClick = [] { throw std::runtime_error("C:\\board.pcb: I/O error 32"); };
   app_win32_test::ModalAnswer answer([](HWND box) { app_win32_test::PressButton(box, IDOK); });
-  SendMessageW(WindowOf(*button), BM_CLICK, 0, 0);
+  app_win32_test::Click(WindowOf(*button));
   const app_win32_test::BoxSeen& seen = answer.Seen();
-  EXPECT_EQ(seen.caption, L"App_win32_tests");
+  EXPECT_EQ(seen.caption, L"app_win32_tests");
   EXPECT_EQ(seen.text, L"C:\\board.pcb: I/O error 32.");
   EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
 }
 
 TEST_F(ControlsTest, CheckBoxTellsOfUserAndProgramChanges) {
   auto* box = new TCheckBox(&form_, "Whole board");
+  box->SetBounds(48, 360, 97, 17);
   int clicks = 0;
   box->OnClick = [&] { ++clicks; };
   EXPECT_FALSE(box->Checked());
@@ -132,7 +136,7 @@ TEST_F(ControlsTest, CheckBoxTellsOfUserAndProgramChanges) {
   EXPECT_EQ(clicks, 1);
   box->SetChecked(true);  // no change, no event
   EXPECT_EQ(clicks, 1);
-  SendMessageW(WindowOf(*box), BM_CLICK, 0, 0);
+  app_win32_test::Click(WindowOf(*box));
   EXPECT_FALSE(box->Checked());
   EXPECT_EQ(clicks, 2);
 }
@@ -166,7 +170,6 @@ TEST_F(ControlsTest, TabMovesTheFocusInTheFormsTabOrder) {
   auto* second = new TEdit(&form_, "0");
   auto* third = new TButton(&form_, "Clear");
   form_.SetTabOrder({third, first, second});
-  form_.Show();
   third->SetFocus();
   ASSERT_TRUE(third->Focused());
   app_win32_test::PressKey(WindowOf(*third), VK_TAB);
@@ -178,7 +181,6 @@ TEST_F(ControlsTest, TabMovesTheFocusInTheFormsTabOrder) {
 }
 
 TEST_F(ControlsTest, ClosingTheLastFormEndsRun) {
-  form_.Show();
   TMainThreadCalls calls;
   calls.Post([this] { form_.Close(); });
   EXPECT_EQ(Application::Run(), 0);

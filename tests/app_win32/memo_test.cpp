@@ -159,7 +159,6 @@ TEST_F(MemoTest, KeysEditTheText) {
   EXPECT_EQ(memo_->Text(), "abc\nde");
   PressKey(memo, VK_BACK);
   PressKey(memo, VK_LEFT);
-  PressKey(memo, VK_LEFT);
   PressKey(memo, VK_BACK);  // the line break
   EXPECT_EQ(memo_->Text(), "abcd");
   PressKey(memo, VK_HOME);

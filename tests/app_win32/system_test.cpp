@@ -94,7 +94,7 @@ TEST_F(DecimalSeparatorTest, IsTheUsersAndIsReadAgainWhenTheSettingsChange) {
 
 TEST(ProgramTest, TitleIsTheExecutablesNameCutAndLowered) {
   EXPECT_EQ(widget_set::ExecutableName(), "app_win32_tests.exe");
-  EXPECT_EQ(Application::Title(), "App_win32_tests");
+  EXPECT_EQ(Application::Title(), "app_win32_tests");
 }
 
 TEST(ProgramTest, FailureTextIsUtf8WithInvalidBytesReplaced) {
@@ -161,7 +161,7 @@ TEST(MessageDlgTest, ShowMessageHasTheApplicationTitleAndOneOk) {
   ModalAnswer answer([](HWND box) { PressButton(box, IDOK); });
   ShowMessage("done");
   const app_win32_test::BoxSeen& seen = answer.Seen();
-  EXPECT_EQ(seen.caption, L"App_win32_tests");
+  EXPECT_EQ(seen.caption, L"app_win32_tests");
   EXPECT_EQ(seen.text, L"done");
   EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
 }

@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "win32/controls.h"
@@ -45,6 +47,13 @@ void PressKey(HWND window, UINT key, bool control, bool shift) {
   HandleWaitingMessages();
   PostMessageW(window, WM_KEYUP, key, scan | 1 | (3LL << 30));
   HandleWaitingMessages();
+}
+
+void Click(HWND window) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  SendMessageW(window, BM_CLICK, 0, 0);
 }
 
 void Type(HWND window, const std::wstring& text) {
@@ -95,7 +104,12 @@ ModalAnswer::ModalAnswer(std::function<void(HWND box)> answer)
     : window_thread_(GetCurrentThreadId()), answer_(std::move(answer)) {
   thread_ = std::thread([this] {
     Search search;
-    while (search.found == nullptr) {
+    // A box that never comes fails the test rather than hanging it.
+    for (int tries = 0; search.found == nullptr; ++tries) {
+      if (tries == 1500) {
+        ADD_FAILURE() << "No modal box came within 30 s";
+        return;
+      }
       Sleep(20);
       EnumThreadWindows(window_thread_, FindBox, reinterpret_cast<LPARAM>(&search));
     }

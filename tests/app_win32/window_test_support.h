@@ -40,6 +40,9 @@ class HeldKeys {
 /// A key pressed on `window` as the keyboard sends it: WM_KEYDOWN, the
 /// character it makes, WM_KEYUP, through the window's message loop.
 void PressKey(HWND window, UINT key, bool control = false, bool shift = false);
+/// A click on the button `window` with the pointer over it, as the system's
+/// button takes a click only where the pointer is.
+void Click(HWND window);
 /// Characters typed on `window`.
 void Type(HWND window, const std::wstring& text);
 

@@ -8,8 +8,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <shellapi.h>
 #include <windows.h>
+// windows.h first: shellapi.h takes its types from it.
+#include <shellapi.h>
 
 namespace win32 {
 
