@@ -1,9 +1,7 @@
 #include "background_run.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -12,20 +10,16 @@
 namespace {
 
 // A run shorter than this ends before a progress bar would help.
-constexpr qint64 kQuietMilliseconds = 500;
+constexpr std::chrono::milliseconds kQuiet{500};
 constexpr int kProgressInterval = 50;  // milliseconds
 constexpr int kProgressSteps = 1000;
 
 }  // namespace
 
-BackgroundRun::BackgroundRun(TMemo& memo, QProgressBar& bar)
-    : memo_(memo), bar_(bar), log_([this] {
-        QMetaObject::invokeMethod(
-            &receiver_, [this] { TakeLog(); }, Qt::QueuedConnection);
-      }) {}
+BackgroundRun::BackgroundRun(TMemo& memo, TProgressBar& bar)
+    : memo_(memo), bar_(bar), log_([this] { calls_.Post([this] { TakeLog(); }); }) {}
 
 void BackgroundRun::Run(std::uint64_t input_size, const Job& job) {
-  QEventLoop loop;
   std::exception_ptr failure;
   std::atomic<bool> ended{false};
   std::thread worker([&] {
@@ -36,24 +30,23 @@ void BackgroundRun::Run(std::uint64_t input_size, const Job& job) {
     }
     log_.Finish();
     ended = true;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    calls_.Post([] {});  // the window's thread looks at `ended` again
   });
 
-  QElapsedTimer clock;
-  clock.start();
-  QTimer progress;
-  progress.setInterval(kProgressInterval);
-  QObject::connect(&progress, &QTimer::timeout, [&] {
-    if (clock.elapsed() >= kQuietMilliseconds) ShowProgress(input_size);
-  });
-  progress.start();
-  loop.exec();
-  // The application quitting ends every event loop, this one too: the run
-  // stops as when the window closes.
+  const auto start = std::chrono::steady_clock::now();
+  TTimer progress(nullptr);
+  progress.SetInterval(kProgressInterval);
+  progress.OnTimer = [&] {
+    if (std::chrono::steady_clock::now() - start >= kQuiet) ShowProgress(input_size);
+  };
+  progress.SetEnabled(true);
+  Application::ProcessMessagesUntil([&] { return ended.load(); });
+  // The application quitting ends the waiting too: the run stops as when
+  // the window closes.
   if (!ended) Cancel();
   worker.join();
-  progress.stop();
-  bar_.hide();
+  progress.SetEnabled(false);
+  bar_.SetVisible(false);
   TakeLog();
   if (logged_) memo_.MoveCaretToEnd();  // shows the newest line, as typing there would
   if (failure) std::rethrow_exception(failure);
@@ -77,7 +70,7 @@ void BackgroundRun::TakeLog() {
   for (const LogBatch& batch : batches) {
     std::uint32_t start = 0;
     for (const std::uint32_t end : batch.ends) {
-      memo_.AddLine(QLatin1String(batch.characters.data() + start, end - start));
+      memo_.AddLine(std::string_view(batch.characters).substr(start, end - start));
       start = end;
     }
   }
@@ -86,11 +79,11 @@ void BackgroundRun::TakeLog() {
 
 void BackgroundRun::ShowProgress(std::uint64_t input_size) {
   if (input_size == 0) {
-    bar_.setRange(0, 0);  // moves to and fro: the end is unknown
+    bar_.SetMax(0);  // moves to and fro: the end is unknown
   } else {
-    bar_.setRange(0, kProgressSteps);
+    bar_.SetMax(kProgressSteps);
     const std::uint64_t read = std::min(read_.load(), input_size);
-    bar_.setValue(static_cast<int>(read * kProgressSteps / input_size));
+    bar_.SetPosition(static_cast<int>(read * kProgressSteps / input_size));
   }
-  bar_.show();
+  bar_.SetVisible(true);
 }

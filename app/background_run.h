@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QObject>
-#include <QProgressBar>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "log_hand_over.h"
-#include "memo.h"
 #include "run/rotate_run.h"
+#include "widgets/forms.h"
 
 /// A run on a thread of its own while the window's thread goes on handling
 /// events: the window repaints and takes input meanwhile. The log reaches
@@ -19,7 +17,7 @@ class BackgroundRun : private velmaro::RunProgress {
  public:
   using Job = std::function<void(velmaro::LogSink& log, velmaro::RunProgress& progress)>;
 
-  BackgroundRun(TMemo& memo, QProgressBar& bar);
+  BackgroundRun(TMemo& memo, TProgressBar& bar);
 
   /// Runs `job` on the thread, reading an input of `input_size` bytes (0
   /// when unknown); returns when it has ended and its log is in the memo,
@@ -34,8 +32,8 @@ class BackgroundRun : private velmaro::RunProgress {
   void ShowProgress(std::uint64_t input_size);
 
   TMemo& memo_;
-  QProgressBar& bar_;
-  QObject receiver_;  // of the calls from the run's thread; they end with it
+  TProgressBar& bar_;
+  TMainThreadCalls calls_;  // from the run's thread; they end with it
   LogHandOver log_;
   std::atomic<std::uint64_t> read_{0};
   std::atomic<bool> cancelled_{false};

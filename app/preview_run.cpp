@@ -9,9 +9,9 @@
 #include "files/discarded_output.h"
 #include "files/file_system.h"
 #include "files/in_out_error.h"
-#include "forms.h"
 #include "run/no_log.h"
 #include "run/rotate_run.h"
+#include "widgets/widget_set.h"
 
 struct PreviewRun::Job : velmaro::RunProgress {
   std::atomic<bool> cancelled{false};
@@ -24,7 +24,7 @@ struct PreviewRun::Job : velmaro::RunProgress {
   struct Stopped {};
 };
 
-PreviewRun::PreviewRun(QObject* owner, Show show) : QObject(owner), show_(std::move(show)) {}
+PreviewRun::PreviewRun(TForm* owner, Show show) : TComponent(owner), show_(std::move(show)) {}
 
 PreviewRun::~PreviewRun() {
   Cancel();
@@ -44,13 +44,13 @@ void PreviewRun::JoinEnded() {
   });
 }
 
-void PreviewRun::Start(const QString& input, const velmaro::ParameterTexts& texts,
-                       velmaro::TurnMode mode, QSize size) {
+void PreviewRun::Start(const std::string& input, const velmaro::ParameterTexts& texts,
+                       velmaro::TurnMode mode, TSize size) {
   Cancel();
   JoinEnded();
   auto job = std::make_shared<Job>();
   current_ = job;
-  const std::string path = ToPath(input);
+  const std::string& path = input;
   threads_.emplace_back(
       job, std::thread([this, job, path, texts, mode, size] {
         // The centre as the turn reads it, for the cross.
@@ -83,26 +83,24 @@ void PreviewRun::Start(const QString& input, const velmaro::ParameterTexts& text
             show = false;
           }
         }
-        auto picture = std::make_shared<QImage>();
+        auto picture = std::make_shared<BoardImage>();
         if (show && !job->cancelled) {
           try {
-            *picture = RunPicture(*boards, size);
+            *picture = widget_set::DrawRunImage(*boards, size);
           } catch (const std::exception&) {
-            // cairo failed: the view draws it again and shows why.
+            // The drawing failed: the view draws it again and shows why.
           }
         }
         if (show && !job->cancelled) {
-          QMetaObject::invokeMethod(
-              this, [this, job, boards, picture] { Deliver(job, *boards, *picture); },
-              Qt::QueuedConnection);
+          calls_.Post([this, job, boards, picture] { Deliver(job, *boards, *picture); });
         }
         job->ended = true;
       }));
 }
 
-void PreviewRun::Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, QImage& picture) {
+void PreviewRun::Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, BoardImage& picture) {
   if (job != current_) return;  // a newer preview has been asked for
   current_.reset();
   show_(std::move(boards), std::move(picture));
-  emit Shown();
+  if (OnShown) Application::HandleEvent(OnShown);
 }

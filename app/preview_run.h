@@ -1,52 +1,48 @@
 #pragma once
 
-#include <QImage>
-#include <QObject>
-#include <QSize>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "board/whole_board.h"
-#include "board_view.h"
 #include "run/point_transform.h"
+#include "run_boards.h"
+#include "widgets/forms.h"
 
 /// The turn of a board that has been read, by texts that may not be final:
 /// worked out on a thread of its own while the window goes on, and dropped
 /// as soon as a newer one is asked for. It writes nothing: the run's output
 /// goes nowhere and only its drawing is kept.
-class PreviewRun : public QObject {
-  Q_OBJECT
-
+class PreviewRun : public TComponent {
  public:
   /// `show` gets the boards of each preview that ends before a newer one is
   /// started, with their picture, on the window's thread; a turn that fails
   /// gives the input alone.
-  using Show = std::function<void(RunBoards boards, QImage picture)>;
-  PreviewRun(QObject* owner, Show show);
+  using Show = std::function<void(RunBoards boards, BoardImage picture)>;
+  PreviewRun(TForm* owner, Show show);
   /// Cancels the preview going on and waits for its thread.
   ~PreviewRun() override;
 
   /// Cancels the preview going on, if any, and starts one of `input` turned
   /// by `texts` in `mode`, drawn for a view of `size`: the drawing, the
   /// dearest part on a big board, is done on the preview's thread too.
-  void Start(const QString& input, const velmaro::ParameterTexts& texts, velmaro::TurnMode mode,
-             QSize size);
+  void Start(const std::string& input, const velmaro::ParameterTexts& texts, velmaro::TurnMode mode,
+             TSize size);
   /// Cancels the preview going on, if any: it shows nothing.
   void Cancel();
 
- signals:
-  /// A preview has been handed to `show`.
-  void Shown();
+  /// Called after a preview has been handed to `show`.
+  TNotifyEvent OnShown;
 
  private:
   struct Job;
-  void Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, QImage& picture);
+  void Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, BoardImage& picture);
   void JoinEnded();
 
+  TMainThreadCalls calls_;  // from the previews' threads; they end with it
   Show show_;
   std::shared_ptr<Job> current_;
   std::vector<std::pair<std::shared_ptr<Job>, std::thread>> threads_;

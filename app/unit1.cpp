@@ -1,22 +1,15 @@
 #include "unit1.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QMimeData>
-#include <QResizeEvent>
-#include <QScopeGuard>
-#include <QUrl>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "arithmetic/numbers.h"
 #include "board/board_capture.h"
 #include "board/board_drawing.h"
 #include "files/file_system.h"
 #include "files/in_out_error.h"
+#include "latin1_text.h"
 #include "run/board_box.h"
 #include "run/parameter_reading.h"
 #include "run/point_transform.h"
@@ -28,39 +21,79 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr QSize kStoredSize(696, 510);
+constexpr TSize kStoredSize{696, 510};
 // The board view stands right of the memo; the window widens by it and a
 // margin like the memo's.
-constexpr QRect kBoardViewPlace(656, 8, 448, 448);
-constexpr QSize kSizeWithBoardView(kStoredSize.width() + kBoardViewPlace.width() + 16,
-                                   kStoredSize.height());
+constexpr TRect kBoardViewPlace{656, 8, 448, 448};
+constexpr TSize kSizeWithBoardView{kStoredSize.width + kBoardViewPlace.width + 16,
+                                   kStoredSize.height};
 // A window made smaller than that shrinks the view down to this.
 constexpr int kLeastBoardView = 64;
 // Beneath each field's label, as wide as the room left of the memo.
 constexpr int kReadingLeft = 112;
 constexpr int kReadingBelowField = 20;
-constexpr QSize kReadingSize(145, 12);
-constexpr QRect kBoardCentrePlace(152, 355, 96, 23);
+constexpr TSize kReadingSize{145, 12};
+constexpr TRect kBoardCentrePlace{152, 355, 96, 23};
+constexpr TColor kWarningColour = 0xa04000;
+constexpr TColor kReadingColour = 0x808080;
 
 template <class Control>
 Control* Place(Control* control, int left, int top, int width, int height) {
-  control->setGeometry(left, top, width, height);
+  control->SetBounds(left, top, width, height);
   return control;
 }
 
-TLabel* NewLabel(QWidget* owner, const char* text, int left, int top, int width) {
-  auto* label = new TLabel(QString::fromLatin1(text), owner);
-  // The stored width fits the text in the layout's own font; a wider font
-  // standing in for it widens the label rather than cutting its text.
-  return Place(label, left, top, std::max(width, label->sizeHint().width()), 13);
+/// The stored width fits the text in the layout's own font; a wider font
+/// standing in for it widens the control rather than cutting its text.
+template <class Control>
+Control* PlaceWide(Control* control, int left, int top, int width, int height) {
+  return Place(control, left, top, std::max(width, control->PreferredSize().width), height);
 }
 
-TEdit* NewEdit(QWidget* owner, const char* text, int top) {
-  return Place(new TEdit(QString::fromLatin1(text), owner), 48, top, 57, 21);
+TLabel* NewLabel(TForm* owner, const char* text, int left, int top, int width) {
+  return PlaceWide(new TLabel(owner, text), left, top, width, 13);
 }
 
-TButton* NewButton(QWidget* owner, const char* text, int left, int top) {
-  return Place(new TButton(QString::fromLatin1(text), owner), left, top, 75, 25);
+TEdit* NewEdit(TForm* owner, const char* text, int top) {
+  return Place(new TEdit(owner, text), 48, top, 57, 21);
+}
+
+TButton* NewButton(TForm* owner, const char* text, int left, int top) {
+  return Place(new TButton(owner, text), left, top, 75, 25);
+}
+
+/// Runs `restore` when the scope ends, however it ends.
+template <class Restore>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Restore restore) : restore_(std::move(restore)) {}
+  ~ScopeExit() { restore_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Restore restore_;
+};
+
+/// A regular file or a link to one.
+bool IsRegularFile(const std::string& file_name) {
+  velmaro::FileInfo info;
+  return velmaro::SystemFileSystem().Stat(file_name, info) == 0 &&
+         info.kind == velmaro::FileKind::kRegular;
+}
+
+/// The file's name without its folder. Names are UTF-8 on Windows and bytes
+/// elsewhere, which std::filesystem takes alike as UTF-8.
+std::string NameWithoutFolder(const std::string& file_name) {
+  const std::u8string name =
+      std::filesystem::path(std::u8string(file_name.begin(), file_name.end()))
+          .filename()
+          .u8string();
+  return {name.begin(), name.end()};
+}
+
+velmaro::TurnMode ModeOf(const TCheckBox& whole_board) {
+  return whole_board.Checked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions;
 }
 
 /// The rotation parameters as the fields hold them at the moment of asking.
@@ -72,45 +105,37 @@ class FieldParameters : public velmaro::ParameterSource {
   std::string_view Text(Field field) override {
     // The fields stand in the order of the Field values: Edit1 to Edit5.
     const auto index = static_cast<std::size_t>(field);
-    const QString text = fields_[index]->text();
+    const std::string& text = fields_[index]->Text();
     // The byte text is made again only when the field's text differs from
     // the one it was made from: a whole run asks a million times.
-    if (!text.isSharedWith(texts_[index]) && text != texts_[index]) {
+    if (text != texts_[index]) {
       texts_[index] = text;
-      bytes_[index] = ToBytes(text);
+      bytes_[index] = Latin1FromUtf8(text);
     }
     return bytes_[index];
   }
 
  private:
   std::array<const TEdit*, 5> fields_;
-  std::array<QString, 5> texts_;
+  std::array<std::string, 5> texts_;
   std::array<std::string, 5> bytes_;
 };
 
 /// The rotation parameters as the fields hold them now.
 velmaro::ParameterTexts FieldTexts(const TForm1& form) {
   velmaro::ParameterTexts texts;
-  texts.x_offset = ToBytes(form.Edit1->text());
-  texts.y_offset = ToBytes(form.Edit2->text());
-  texts.angle = ToBytes(form.Edit3->text());
-  texts.center_x = ToBytes(form.Edit4->text());
-  texts.center_y = ToBytes(form.Edit5->text());
+  texts.x_offset = Latin1FromUtf8(form.Edit1->Text());
+  texts.y_offset = Latin1FromUtf8(form.Edit2->Text());
+  texts.angle = Latin1FromUtf8(form.Edit3->Text());
+  texts.center_x = Latin1FromUtf8(form.Edit4->Text());
+  texts.center_y = Latin1FromUtf8(form.Edit5->Text());
   return texts;
 }
 
-/// The one local file that a drag carries, or an empty name.
-QString DraggedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl url = data->urls().front();
-  if (!url.isLocalFile()) return {};
-  const QString file_name = url.toLocalFile();
-  return QFileInfo(file_name).isFile() ? file_name : QString();
-}
-
 /// The size of the file, or 0 when it has none to tell, as a pipe.
-std::uint64_t FileSize(const QString& file_name) {
-  return static_cast<std::uint64_t>(std::max<qint64>(0, QFileInfo(file_name).size()));
+std::uint64_t FileSize(const std::string& file_name) {
+  velmaro::FileInfo info;
+  return velmaro::SystemFileSystem().Stat(file_name, info) == 0 ? info.size : 0;
 }
 
 /// Hands the log lines of AdjustPoint to the memo as one change that shows
@@ -127,7 +152,7 @@ class MemoBatch : public velmaro::LogSink {
   void Append(std::string_view line) override {
     if (!open_) memo_.BeginLines();
     open_ = true;
-    memo_.AddLine(QLatin1String(line.data(), static_cast<qsizetype>(line.size())));
+    memo_.AddLine(line);
   }
 
  private:
@@ -138,10 +163,10 @@ class MemoBatch : public velmaro::LogSink {
 }  // namespace
 
 TForm1::TForm1() {
-  setWindowTitle(QStringLiteral("Protel Autotrax Velmaro"));
-  SetBounds(192, 114, kStoredSize.width(), kStoredSize.height());
+  SetCaption("Protel Autotrax Velmaro");
+  SetBounds(192, 114, kStoredSize.width, kStoredSize.height);
   // Where "MS Sans Serif" is missing, font matching picks the nearest family.
-  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  SetFont("MS Sans Serif", 8);
 
   // In the order of the stored layout; the controls keep their place when
   // the window is resized.
@@ -151,118 +176,111 @@ TForm1::TForm1() {
   Label4 = NewLabel(this, "Center X", 112, 296, 41);
   Label5 = NewLabel(this, "Center Y", 112, 328, 41);
   Memo1 = Place(new TMemo(this), 264, 72, 377, 329);
-  Memo1->setPlainText(QStringLiteral("Memo1"));
+  Memo1->SetText("Memo1");
   Edit1 = NewEdit(this, "0", 192);
   Edit2 = NewEdit(this, "0", 224);
   Edit3 = NewEdit(this, "90", 256);
   Edit4 = NewEdit(this, "2000", 288);
   Edit5 = NewEdit(this, "2000", 320);
   SaveDialog1 = new TSaveDialog(this);
-  SaveDialog1->Filter = QStringLiteral("pcb files|*.pcb|all files|*.*");
-  SaveDialog1->DefaultExt = QStringLiteral(".pcb");
+  SaveDialog1->Filter = "pcb files|*.pcb|all files|*.*";
+  SaveDialog1->DefaultExt = ".pcb";
   Button3 = NewButton(this, "Clear", 424, 424);
   Button4 = NewButton(this, "Rotate", 48, 144);
   OpenDialog1 = new TOpenDialog(this);
-  OpenDialog1->Filter = QStringLiteral("PCB files|*.pcb|All files|*.*");
-  CheckBox1 = Place(new TCheckBox(QStringLiteral("Whole board"), this), 48, 360, 97, 17);
-  CheckBox1->resize(std::max(97, CheckBox1->sizeHint().width()), 17);
-  CheckBox2 = Place(new TCheckBox(QStringLiteral("Show board"), this), 48, 384, 97, 17);
-  CheckBox2->resize(std::max(97, CheckBox2->sizeHint().width()), 17);
-  BoardView1 = new BoardView(this);
-  BoardView1->setGeometry(kBoardViewPlace);
-  BoardView1->hide();
+  OpenDialog1->Filter = "PCB files|*.pcb|All files|*.*";
+  CheckBox1 = PlaceWide(new TCheckBox(this, "Whole board"), 48, 360, 97, 17);
+  CheckBox2 = PlaceWide(new TCheckBox(this, "Show board"), 48, 384, 97, 17);
+  BoardView1 = Place(new TBoardView(this), kBoardViewPlace.left, kBoardViewPlace.top,
+                     kBoardViewPlace.width, kBoardViewPlace.height);
+  BoardView1->SetVisible(false);
   // Beneath the check boxes, where the stored layout leaves room.
   ProgressBar1 = Place(new TProgressBar(this), 48, 416, 193, 17);
-  ProgressBar1->hide();
+  ProgressBar1->SetVisible(false);
   // Below everything, across the window: a line of text, never a box of its
   // own, so that a run still ends with "done" alone.
   Label6 = Place(new TLabel(this), 48, 452, 593, 26);
-  Label6->setWordWrap(true);
-  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label6->setStyleSheet(QStringLiteral("color: #a04000"));
+  Label6->SetWordWrap(true);
+  Label6->SetFontColor(kWarningColour);
 
   const std::array<TEdit*, 5> fields{Edit1, Edit2, Edit3, Edit4, Edit5};
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    ReadingLabels[i] = Place(new TLabel(this), kReadingLeft, fields[i]->y() + kReadingBelowField,
-                             kReadingSize.width(), kReadingSize.height());
-    ReadingLabels[i]->setStyleSheet(QStringLiteral("color: #808080"));
+    ReadingLabels[i] = Place(new TLabel(this), kReadingLeft, fields[i]->Top() + kReadingBelowField,
+                             kReadingSize.width, kReadingSize.height);
+    ReadingLabels[i]->SetFontColor(kReadingColour);
     // A board dropped on a field is dropped on the window, as anywhere on
     // it: the field's text stays.
-    fields[i]->setAcceptDrops(false);
-    connect(fields[i], &TEdit::textChanged, this, [this, i] {
+    fields[i]->SetAcceptDrops(false);
+    fields[i]->OnChange = [this, i] {
       ShowReading(i);
       StartPreview();
-    });
+    };
   }
-  Button5 = Place(new TButton(QStringLiteral("Board centre"), this), kBoardCentrePlace.x(),
-                  kBoardCentrePlace.y(), kBoardCentrePlace.width(), kBoardCentrePlace.height());
-  Button5->setToolTip(QStringLiteral("Center X and Center Y to the middle of the board read last"));
-  Button5->setEnabled(false);
+  Button5 = Place(new TButton(this, "Board centre"), kBoardCentrePlace.left, kBoardCentrePlace.top,
+                  kBoardCentrePlace.width, kBoardCentrePlace.height);
+  Button5->SetHint("Center X and Center Y to the middle of the board read last");
+  Button5->SetEnabled(false);
   // The dialogs keep their folders across sessions; their titles stay the
   // platform's, the field says what is asked for.
-  OpenDialog1->FolderKey = QStringLiteral("open");
-  OpenDialog1->FileNameLabel = QStringLiteral("Board to turn:");
-  SaveDialog1->FolderKey = QStringLiteral("save");
-  Preview1 = new PreviewRun(this, [this](RunBoards boards, QImage picture) {
+  OpenDialog1->FolderKey = "open";
+  OpenDialog1->FileNameLabel = "Board to turn:";
+  SaveDialog1->FolderKey = "save";
+  Preview1 = new PreviewRun(this, [this](RunBoards boards, BoardImage picture) {
     ShowPreview(std::move(boards), std::move(picture));
   });
-  setAcceptDrops(true);
+  SetAcceptFiles(true);
 
-  const std::array<QWidget*, 10> tab_order{Memo1, Edit1,   Edit2,   Edit3,     Edit4,
-                                           Edit5, Button3, Button4, CheckBox1, CheckBox2};
-  for (std::size_t i = 0; i + 1 < tab_order.size(); ++i) {
-    setTabOrder(tab_order[i], tab_order[i + 1]);
-  }
-  setTabOrder(CheckBox2, Button5);
+  SetTabOrder(
+      {Memo1, Edit1, Edit2, Edit3, Edit4, Edit5, Button3, Button4, CheckBox1, CheckBox2, Button5});
 
-  BindClick(Button3, this, &TForm1::Button3Click);
-  BindClick(Button4, this, &TForm1::Button4Click);
-  BindClick(Button5, this, &TForm1::Button5Click);
-  connect(CheckBox2, &TCheckBox::toggled, this, &TForm1::ShowBoard);
-  connect(CheckBox1, &TCheckBox::toggled, this, &TForm1::StartPreview);
+  Button3->OnClick = [this] { Button3Click(Button3); };
+  Button4->OnClick = [this] { Button4Click(Button4); };
+  Button5->OnClick = [this] { Button5Click(Button5); };
+  CheckBox2->OnClick = [this] { ShowBoard(CheckBox2->Checked()); };
+  CheckBox1->OnClick = [this] { StartPreview(); };
 }
 
-void TForm1::Button2Click(QObject* /*Sender*/) {
+void TForm1::Button2Click(TObject* /*Sender*/) {
   SaveDialog1->FileNameLabel.clear();  // the platform's "File name:"
   if (!SaveDialog1->Execute()) return;
-  const QString file_name = SaveDialog1->FileName;
-  if (QFileInfo(file_name).isFile() &&
-      MessageDlg(QStringLiteral("Confirm"), QStringLiteral("File exists, Replace?"),
-                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == TModalResult::mrNo) {
+  const std::string& file_name = SaveDialog1->FileName;
+  if (IsRegularFile(file_name) &&
+      MessageDlg("Confirm", "File exists, Replace?", TMsgDlgType::mtConfirmation,
+                 {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrNo) {
     return;
   }
   // Written under a temporary name and put in place only when complete, so
   // a failed save leaves an existing file as it was.
-  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), ToPath(file_name));
-  Memo1->ForEachDisplayLine([&](const QString& line) {
-    file.Write(ToBytes(line));
+  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), file_name);
+  Memo1->ForEachDisplayLine([&](std::string_view line) {
+    file.Write(Latin1FromUtf8(line));
     file.WriteLineEnd();
   });
   file.Close();
 }
 
-void TForm1::Button3Click(QObject* /*Sender*/) {
-  Memo1->clear();
+void TForm1::Button3Click(TObject* /*Sender*/) {
+  Memo1->Clear();
 }
 
-void TForm1::ParseLine(QObject* /*Sender*/, velmaro::InputTextFile& F,
+void TForm1::ParseLine(TObject* /*Sender*/, velmaro::InputTextFile& F,
                        velmaro::TokenCount& TokenCount, velmaro::Tokens& Tokens) {
   velmaro::ParseLine(F, TokenCount, Tokens);
 }
 
-void TForm1::Button4Click(QObject* /*Sender*/) {
+void TForm1::Button4Click(TObject* /*Sender*/) {
   // A dropped board is the input already.
   if (!input_dropped_ && !OpenDialog1->Execute()) return;
-  SaveDialog1->FileNameLabel = QStringLiteral("Turned board:");
+  SaveDialog1->FileNameLabel = "Turned board:";
   if (!SaveDialog1->Execute()) return;
   input_dropped_ = false;
   Preview1->Cancel();
   // The drawings of the run before go first: a big board's are not held
   // twice.
   BoardView1->Clear();
-  Label6->clear();
+  Label6->SetCaption({});
   try {
-    if (CheckBox2->isChecked()) {
+    if (CheckBox2->Checked()) {
       RotateIntoBoardView();
     } else {
       // Without the view the run reads no drawing and none is kept: a big
@@ -275,91 +293,84 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
   }
   SetBoardRead(OpenDialog1->FileName);
   // RotateRun returns only when the output is complete under its name.
-  ShowMessage(QStringLiteral("done"));
+  ShowMessage("done");
 }
 
 void TForm1::ShowBoard(bool shown) {
   if (!shown) Preview1->Cancel();
-  BoardView1->setVisible(shown);
+  BoardView1->SetVisible(shown);
   SetOuterSize(shown ? kSizeWithBoardView : kStoredSize);
   PlaceBoardView();
 }
 
-void TForm1::Button5Click(QObject* /*Sender*/) {
-  const velmaro::TurnMode mode =
-      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions;
+void TForm1::Button5Click(TObject* /*Sender*/) {
   const std::optional<velmaro::BoardBox> box =
-      velmaro::ReadBoardBox(velmaro::SystemFileSystem(), ToPath(board_read_), mode);
+      velmaro::ReadBoardBox(velmaro::SystemFileSystem(), board_read_, ModeOf(*CheckBox1));
   if (!box) return;  // no point turns: any centre does
   const velmaro::Coordinates middle = velmaro::BoxCentre(*box);
-  Edit4->setText(QString::number(middle.x));
-  Edit5->setText(QString::number(middle.y));
+  Edit4->SetText(std::to_string(middle.x));
+  Edit5->SetText(std::to_string(middle.y));
 }
 
-void TForm1::TakeInput(const QString& file_name) {
+void TForm1::TakeInput(const std::string& file_name) {
   OpenDialog1->FileName = file_name;
   input_dropped_ = true;
   SetBoardRead(file_name);
   StartPreview();
 }
 
-void TForm1::SetBoardRead(const QString& file_name) {
+void TForm1::SetBoardRead(const std::string& file_name) {
   board_read_ = file_name;
-  Button5->setEnabled(true);
+  Button5->SetEnabled(true);
 }
 
 void TForm1::ShowReading(std::size_t field) {
   const std::array<const TEdit*, 5> fields{Edit1, Edit2, Edit3, Edit4, Edit5};
-  const std::string text = ToBytes(fields[field]->text());
+  const std::string text = Latin1FromUtf8(fields[field]->Text());
   const std::string note =
       field == 2 ? velmaro::AngleReadingNote(text) : velmaro::IntegerReadingNote(text);
-  ReadingLabels[field]->setText(FromBytes(note));
-  ReadingLabels[field]->setToolTip(ReadingLabels[field]->text());
+  ReadingLabels[field]->SetCaption(Utf8FromLatin1(note));
+  ReadingLabels[field]->SetHint(ReadingLabels[field]->Caption());
 }
 
 void TForm1::StartPreview() {
   // A run shows its own picture when it ends.
-  if (!CheckBox2->isChecked() || board_read_.isEmpty() || run_ != nullptr) return;
-  Preview1->Start(
-      board_read_, FieldTexts(*this),
-      CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions,
-      BoardView1->size());
+  if (!CheckBox2->Checked() || board_read_.empty() || run_ != nullptr) return;
+  Preview1->Start(board_read_, FieldTexts(*this), ModeOf(*CheckBox1),
+                  {BoardView1->Width(), BoardView1->Height()});
 }
 
-void TForm1::ShowPreview(RunBoards boards, QImage picture) {
-  if (!CheckBox2->isChecked() || run_ != nullptr) return;
+void TForm1::ShowPreview(RunBoards boards, BoardImage picture) {
+  if (!CheckBox2->Checked() || run_ != nullptr) return;
   Application::HandleEvent([&] { BoardView1->ShowPreview(std::move(boards), std::move(picture)); });
 }
 
 void TForm1::PlaceBoardView() {
   // The view takes what the window gains beyond its size with the view.
-  const QSize frame = frameGeometry().size() - size();
-  const QSize gained = size() + frame - kSizeWithBoardView;
-  BoardView1->resize(std::max(kLeastBoardView, kBoardViewPlace.width() + gained.width()),
-                     std::max(kLeastBoardView, kBoardViewPlace.height() + gained.height()));
+  const TSize outer = OuterSize();
+  const int gained_width = outer.width - kSizeWithBoardView.width;
+  const int gained_height = outer.height - kSizeWithBoardView.height;
+  BoardView1->SetBounds(BoardView1->Left(), BoardView1->Top(),
+                        std::max(kLeastBoardView, kBoardViewPlace.width + gained_width),
+                        std::max(kLeastBoardView, kBoardViewPlace.height + gained_height));
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-  TForm::resizeEvent(event);
-  if (BoardView1->isVisible()) PlaceBoardView();
+void TForm1::Resize() {
+  if (BoardView1->Visible()) PlaceBoardView();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (run_ == nullptr && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
+bool TForm1::AcceptsDrop(const std::vector<std::string>& files) {
   // Anything but one file is no board to turn; a run going on keeps its
   // files.
-  const QString file_name = DraggedFile(event->mimeData());
-  if (run_ != nullptr || file_name.isEmpty()) return;
-  event->acceptProposedAction();
-  TakeInput(file_name);
+  return run_ == nullptr && files.size() == 1 && IsRegularFile(files.front());
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::DropFiles(const std::vector<std::string>& files) {
+  if (AcceptsDrop(files)) TakeInput(files.front());
+}
+
+void TForm1::Closing() {
   if (run_ != nullptr) run_->Cancel();
-  TForm::closeEvent(event);
 }
 
 void TForm1::RotateFiles(velmaro::FileSystem& fs) {
@@ -367,24 +378,23 @@ void TForm1::RotateFiles(velmaro::FileSystem& fs) {
   // while it goes changes nothing, and a second thread may ask them.
   velmaro::ParameterTexts parameters = FieldTexts(*this);
   const char separator = DecimalSeparator();
-  velmaro::RunSettings settings(CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard
-                                                       : velmaro::TurnMode::kPositions);
+  velmaro::RunSettings settings(ModeOf(*CheckBox1));
   settings.second_thread = true;
-  const std::string input = ToPath(OpenDialog1->FileName);
-  const std::string output = ToPath(SaveDialog1->FileName);
+  const std::string input = OpenDialog1->FileName;
+  const std::string output = SaveDialog1->FileName;
 
   // "Clear" waits too: cleared during the run, the memo would hold the
   // run's later lines only, which read like a whole log.
   BackgroundRun run(*Memo1, *ProgressBar1);
-  const bool rotate_focused = Button4->hasFocus();
+  const bool rotate_focused = Button4->Focused();
   run_ = &run;
-  Button3->setEnabled(false);
-  Button4->setEnabled(false);
-  const auto ended = qScopeGuard([&] {
+  Button3->SetEnabled(false);
+  Button4->SetEnabled(false);
+  const ScopeExit ended([&] {
     run_ = nullptr;
-    Button3->setEnabled(true);
-    Button4->setEnabled(true);
-    if (rotate_focused) Button4->setFocus();
+    Button3->SetEnabled(true);
+    Button4->SetEnabled(true);
+    if (rotate_focused) Button4->SetFocus();
   });
   // The log reaches the memo as the run goes, however it ends: after a
   // failure the lines of the points turned before it stay.
@@ -398,21 +408,22 @@ void TForm1::RotateFiles(velmaro::FileSystem& fs) {
 }
 
 void TForm1::ShowWarnings(const velmaro::RunReport& report) {
-  QStringList lines;
+  std::string lines;
   // The warnings name the input as the file system does.
-  const std::string input = ToPath(QFileInfo(OpenDialog1->FileName).fileName());
+  const std::string input = NameWithoutFolder(OpenDialog1->FileName);
   for (const std::string& warning : velmaro::RunWarnings(report, input)) {
-    lines << QStringLiteral("Warning: ") + QFile::decodeName(QByteArray::fromStdString(warning));
+    if (!lines.empty()) lines += '\n';
+    lines += "Warning: " + warning;
   }
-  Label6->setText(lines.join(QLatin1Char('\n')));
-  Label6->setToolTip(Label6->text());
+  Label6->SetCaption(lines);
+  Label6->SetHint(lines);
 }
 
 void TForm1::RotateIntoBoardView() {
   // The centre as the run reads it: the run takes the fields' texts at its
   // start, before any event could change them.
-  const double centre_x = velmaro::IntegerReading(ToBytes(Edit4->text()));
-  const double centre_y = velmaro::IntegerReading(ToBytes(Edit5->text()));
+  const double centre_x = velmaro::IntegerReading(Latin1FromUtf8(Edit4->Text()));
+  const double centre_y = velmaro::IntegerReading(Latin1FromUtf8(Edit5->Text()));
   // The capture only watches the bytes going through: the output and the
   // log are those of a run without it.
   velmaro::BoardCapture capture(velmaro::SystemFileSystem());
@@ -431,7 +442,7 @@ void TForm1::ShowInputAlone(double centre_x, double centre_y) {
   // A failed run may have stopped reading early: the input is read whole.
   velmaro::BoardDrawing input;
   try {
-    input = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(OpenDialog1->FileName));
+    input = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), OpenDialog1->FileName);
   } catch (const velmaro::EInOutError&) {
     // An input that cannot be read has no picture; the run's failure,
     // shown next, says why.
@@ -440,7 +451,7 @@ void TForm1::ShowInputAlone(double centre_x, double centre_y) {
   BoardView1->ShowRun({std::move(input), std::nullopt, centre_x, centre_y});
 }
 
-void TForm1::AdjustPoint(QObject* /*Sender*/, std::string& X, std::string& Y) {
+void TForm1::AdjustPoint(TObject* /*Sender*/, std::string& X, std::string& Y) {
   FieldParameters parameters(*this);
   MemoBatch log(*Memo1);
   velmaro::AdjustPoint({parameters, log, DecimalSeparator()}, X, Y);

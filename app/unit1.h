@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "background_run.h"
 #include "board/tokens.h"
-#include "board_view.h"
 #include "files/file_system.h"
 #include "files/text_file.h"
-#include "forms.h"
 #include "preview_run.h"
 #include "run/rotate_run.h"
+#include "run_boards.h"
+#include "widgets/forms.h"
 
 // The names in this form are those of the Delphi (VCL) form the tool
 // imitates, kept so that the two read alike: the form `TForm1` in unit
@@ -19,16 +19,14 @@
 // (`Edit1`..`Edit5`, `Memo1`, `Button3`, `OpenDialog1`), and its handlers named
 // after component and event. `Button2Click`, the memo save, keeps its
 // handler's name although no control is bound to it: the form publishes it
-// as an operation that nothing in the window invokes. forms.h gives these
-// names their VCL-like classes over Qt.
+// as an operation that nothing in the window invokes. widgets/forms.h gives
+// these names their VCL-like classes, over Qt on Linux and Win32 on Windows.
 
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
 /// with "Clear", the two file dialogs of the rotate run, the progress of a
 /// long run, and the board view of the last run at its right when "Show
 /// board" is checked.
 class TForm1 : public TForm {
-  Q_OBJECT
-
  public:
   TForm1();
 
@@ -49,7 +47,7 @@ class TForm1 : public TForm {
   TOpenDialog* OpenDialog1;
   TCheckBox* CheckBox1;  // "Whole board": pads, arcs, texts and fills turn too
   TCheckBox* CheckBox2;  // "Show board": the board view of the last run
-  BoardView* BoardView1;
+  TBoardView* BoardView1;
   TProgressBar* ProgressBar1;  // of a run, while it takes long
   TLabel* Label6;              // the warnings of the last run that succeeded
   // Beneath Label1 to Label5: how the field's text is read, where that is
@@ -60,11 +58,11 @@ class TForm1 : public TForm {
 
   /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
   /// bound to it.
-  void Button2Click(QObject* Sender);
+  void Button2Click(TObject* Sender);
   /// "Clear": empties the memo.
-  void Button3Click(QObject* Sender);
+  void Button3Click(TObject* Sender);
   /// Reads the next line of `F` into `Tokens` and sets `TokenCount`.
-  void ParseLine(QObject* Sender, velmaro::InputTextFile& F, velmaro::TokenCount& TokenCount,
+  void ParseLine(TObject* Sender, velmaro::InputTextFile& F, velmaro::TokenCount& TokenCount,
                  velmaro::Tokens& Tokens);
   /// "Rotate": turns and shifts a board chosen in OpenDialog1 into a file
   /// chosen in SaveDialog1, shows the run in the board view when "Show
@@ -72,26 +70,28 @@ class TForm1 : public TForm {
   /// own by the fields' texts at its start; the window meanwhile takes
   /// input, but starts no other run and no "Clear". Closing the window
   /// stops the run as a failure would, silently.
-  void Button4Click(QObject* Sender);
+  void Button4Click(TObject* Sender);
   /// "Show board": widens the window by the board view, or takes it back to
   /// its stored size.
   void ShowBoard(bool shown);
   /// Turns and shifts one point by the fields' current texts and logs it.
-  void AdjustPoint(QObject* Sender, std::string& X, std::string& Y);
+  void AdjustPoint(TObject* Sender, std::string& X, std::string& Y);
   /// "Board centre": fills Center X and Center Y with the centre of the box
   /// of the board read last, in whole mils.
-  void Button5Click(QObject* Sender);
+  void Button5Click(TObject* Sender);
   /// Takes `file_name` as a dropped board: the next "Rotate" turns it and
   /// asks only for the output, and it is read for the preview.
-  void TakeInput(const QString& file_name);
+  void TakeInput(const std::string& file_name);
   /// The board read last, by a run that succeeded or a drop; empty before.
-  const QString& BoardRead() const { return board_read_; }
+  const std::string& BoardRead() const { return board_read_; }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  void Resize() override;
+  /// Stops a run going on.
+  void Closing() override;
+  /// One regular file, while no run goes on.
+  bool AcceptsDrop(const std::vector<std::string>& files) override;
+  /// Takes the file as TakeInput() does.
+  void DropFiles(const std::vector<std::string>& files) override;
 
  private:
   void RotateFiles(velmaro::FileSystem& fs);
@@ -99,13 +99,13 @@ class TForm1 : public TForm {
   void RotateIntoBoardView();
   void ShowInputAlone(double centre_x, double centre_y);
   void ShowReading(std::size_t field);
-  void SetBoardRead(const QString& file_name);
+  void SetBoardRead(const std::string& file_name);
   void StartPreview();
-  void ShowPreview(RunBoards boards, QImage picture);
+  void ShowPreview(RunBoards boards, BoardImage picture);
   void PlaceBoardView();
 
   BackgroundRun* run_ = nullptr;  // the run going on, if any
-  QString board_read_;
+  std::string board_read_;
   bool input_dropped_ = false;  // the next "Rotate" asks only for the output
 };
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "memo.h"
+#include "widgets/qt/memo.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
   std::printf("%12s %14s %14s %16s\n", "lines", "characters", "memory added", "bytes/line extra");
   for (const long count : counts) {
     QWidget window;
-    auto* memo = new TMemo(&window);
+    auto* memo = new MemoWidget(&window);
     memo->setGeometry(264, 72, 377, 329);
     window.show();
     QApplication::processEvents();

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "unit1.h"
+#include "widgets/qt/board_view.h"
+#include "widgets/qt/qt_widget_of.h"
 
 namespace {
 
@@ -29,14 +31,14 @@ using Clock = std::chrono::steady_clock;
 bool WaitForPreview(TForm1& form) {
   QEventLoop loop;
   bool shown = false;
-  const auto connection = QObject::connect(form.Preview1, &PreviewRun::Shown, [&] {
-    form.BoardView1->repaint();
+  form.Preview1->OnShown = [&] {
+    QtWidgetOf(form.BoardView1)->repaint();
     shown = true;
     loop.quit();
-  });
+  };
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
   loop.exec();
-  QObject::disconnect(connection);
+  form.Preview1->OnShown = nullptr;
   return shown;
 }
 
@@ -58,22 +60,22 @@ int main(int argc, char* argv[]) {
   }
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   TForm1 form;
-  form.show();
-  form.CheckBox2->setChecked(true);
-  form.Edit3->setText("4");
-  form.Edit3->setFocus();
-  form.TakeInput(QString::fromLocal8Bit(argv[1]));
+  form.Show();
+  form.CheckBox2->SetChecked(true);
+  form.Edit3->SetText("4");
+  form.Edit3->SetFocus();
+  form.TakeInput(argv[1]);
   if (!WaitForPreview(form)) {
     std::fprintf(stderr, "preview_bench: no preview of %s\n", argv[1]);
     return 1;
   }
   std::vector<double> milliseconds;
   for (int run = 0; run < runs; ++run) {
-    form.Edit3->setCursorPosition(1);
+    QtWidgetOf(form.Edit3)->setCursorPosition(1);
     const Clock::time_point start = Clock::now();
     // "4" + "5" or "6": one key each run, the one before taken back unseen.
-    form.Edit3->setText("4");
-    Type(form.Edit3, run % 2 == 0 ? Qt::Key_5 : Qt::Key_6, run % 2 == 0 ? "5" : "6");
+    form.Edit3->SetText("4");
+    Type(QtWidgetOf(form.Edit3), run % 2 == 0 ? Qt::Key_5 : Qt::Key_6, run % 2 == 0 ? "5" : "6");
     if (!WaitForPreview(form)) return 1;
     milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }

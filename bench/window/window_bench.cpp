@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -33,6 +34,8 @@
 #include <vector>
 
 #include "unit1.h"
+#include "widgets/qt/memo.h"
+#include "widgets/qt/qt_widget_of.h"
 
 namespace {
 
@@ -102,8 +105,8 @@ double Median(std::vector<double> values) {
 /// box is up. Both file dialogs open with the names filled in, as
 /// after an earlier run, and are confirmed.
 Times WindowRun(TForm1& form, const QString& board, const QString& output) {
-  form.OpenDialog1->FileName = board;
-  form.SaveDialog1->FileName = output;
+  form.OpenDialog1->FileName = QFile::encodeName(board).toStdString();
+  form.SaveDialog1->FileName = QFile::encodeName(output).toStdString();
   Clock::time_point done;
   double done_cpu = 0;
   bool saw_done = false;
@@ -128,7 +131,7 @@ Times WindowRun(TForm1& form, const QString& board, const QString& output) {
   answer.start();
   const Clock::time_point click = Clock::now();
   const double click_cpu = ProcessCpuSeconds();
-  form.Button4->click();
+  QtWidgetOf(form.Button4)->click();
   answer.stop();
   if (!saw_done) std::exit(1);
   return {std::chrono::duration<double>(done - click).count(), done_cpu - click_cpu};
@@ -175,11 +178,11 @@ int main(int argc, char* argv[]) {
     cli_times.push_back(CliRun(board, cli_output, cli_log));
     lines = LineCount(cli_log);
     TForm1 form;  // a fresh window: each run's log goes into a memo with one line
-    form.show();
+    form.Show();
     window_times.push_back(WindowRun(form, board, window_output));
-    if (form.Memo1->blockCount() != lines + 1) {
-      std::fprintf(stderr, "window_bench: the memo holds %d lines, velmaro-cli logged %ld\n",
-                   form.Memo1->blockCount(), lines);
+    if (form.Memo1->LineCount() != lines + 1) {
+      std::fprintf(stderr, "window_bench: the memo holds %td lines, velmaro-cli logged %ld\n",
+                   form.Memo1->LineCount(), lines);
       return 1;
     }
   }

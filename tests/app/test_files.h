@@ -4,8 +4,14 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <string>
 
+#include "latin1_text.h"
 #include "unit1.h"
+#include "widgets/qt/board_view.h"
+#include "widgets/qt/memo.h"
+#include "widgets/qt/qt_widget_of.h"
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -20,6 +26,37 @@ inline QByteArray ReadFile(const QString& path) {
 }
 
 inline QStringList MemoLines(const TForm1& form) {
-  const QString text = form.Memo1->toPlainText();
+  const QString text = QtWidgetOf(form.Memo1)->toPlainText();
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
+
+/// A file name as the form takes it, and back.
+inline std::string Path(const QString& file_name) {
+  return QFile::encodeName(file_name).toStdString();
+}
+inline QString FromPath(const std::string& file_name) {
+  return QFile::decodeName(QByteArray::fromStdString(file_name));
+}
+
+/// Counts the previews that PreviewRun has shown, as a QSignalSpy counts a
+/// signal.
+class ShownPreviews {
+ public:
+  explicit ShownPreviews(PreviewRun& preview) : preview_(preview) {
+    preview_.OnShown = [this] { ++count_; };
+  }
+  ~ShownPreviews() { preview_.OnShown = nullptr; }
+  ShownPreviews(const ShownPreviews&) = delete;
+  ShownPreviews& operator=(const ShownPreviews&) = delete;
+
+  /// Whether another preview is shown within `milliseconds`.
+  bool wait(int milliseconds) {
+    const int before = count_;
+    return QTest::qWaitFor([&] { return count_ > before; }, milliseconds);
+  }
+  int count() const { return count_; }
+
+ private:
+  PreviewRun& preview_;
+  int count_ = 0;
+};

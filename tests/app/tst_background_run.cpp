@@ -134,8 +134,8 @@ class BackgroundRunTest : public QObject {
     board_ = folder_.filePath("board.pcb");
     output_ = folder_.filePath("turned.pcb");
     form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
@@ -153,13 +153,15 @@ class BackgroundRunTest : public QObject {
     qsizetype lines_then = 0;
     WhileBarShows([&] {
       // The pipe tells no size: the bar moves to and fro.
-      busy_seen = form_->ProgressBar1->minimum() == 0 && form_->ProgressBar1->maximum() == 0;
-      buttons_disabled = !form_->Button4->isEnabled() && !form_->Button3->isEnabled();
-      QTest::keyClicks(form_->Edit3, "5");  // the run goes on by 90 degrees
+      busy_seen = QtWidgetOf(form_->ProgressBar1)->minimum() == 0 &&
+                  QtWidgetOf(form_->ProgressBar1)->maximum() == 0;
+      buttons_disabled =
+          !QtWidgetOf(form_->Button4)->isEnabled() && !QtWidgetOf(form_->Button3)->isEnabled();
+      QTest::keyClicks(QtWidgetOf(form_->Edit3), "5");  // the run goes on by 90 degrees
       QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), {}, QPoint(0, -120), Qt::NoButton, {},
                         Qt::NoScrollPhase, false);
-      QApplication::sendEvent(form_->Memo1->viewport(), &wheel);
-      lines_then = form_->Memo1->blockCount();
+      QApplication::sendEvent(QtWidgetOf(form_->Memo1)->viewport(), &wheel);
+      lines_then = QtWidgetOf(form_->Memo1)->blockCount();
       input.Release();
     });
     const QStringList seen = Rotate();
@@ -169,25 +171,25 @@ class BackgroundRunTest : public QObject {
     QVERIFY(buttons_disabled);
     // Lines had come before the rest of the input.
     QVERIFY(lines_then > 1);
-    QCOMPARE(form_->Edit3->text(), QString("905"));
+    QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("905"));
     QCOMPARE(ReadFile(output_), direct.output);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + direct.log);
-    QVERIFY(form_->ProgressBar1->isHidden());
-    QVERIFY(form_->Button4->isEnabled() && form_->Button3->isEnabled());
+    QVERIFY(QtWidgetOf(form_->ProgressBar1)->isHidden());
+    QVERIFY(QtWidgetOf(form_->Button4)->isEnabled() && QtWidgetOf(form_->Button3)->isEnabled());
   }
 
   void closingTheWindowStopsTheRunAndKeepsTheOldOutput() {
     WriteFile(output_, "old");
     HeldBackInput input(board_, Board(100000), 1000000);
     WhileBarShows([&] {
-      form_->close();
+      QtWidgetOf(form_.get())->close();
       input.Release();
     });
     const QStringList seen = Rotate();
 
     // Neither "done" nor the error box.
     QCOMPARE(seen, QStringList({OpenDialogShowing(""), SaveDialogShowing("")}));
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!QtWidgetOf(form_.get())->isVisible());
     QCOMPARE(ReadFile(output_), QByteArray("old"));
     QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
              QStringList({"board.pcb", "turned.pcb"}));
@@ -214,7 +216,7 @@ class BackgroundRunTest : public QObject {
     during_ = std::move(action);
     watch_.setInterval(5);
     connect(&watch_, &QTimer::timeout, this, [this] {
-      if (!form_->ProgressBar1->isVisible() || !during_) return;
+      if (!QtWidgetOf(form_->ProgressBar1)->isVisible() || !during_) return;
       const std::function<void()> action = std::exchange(during_, nullptr);
       action();
     });
@@ -223,7 +225,7 @@ class BackgroundRunTest : public QObject {
 
   QStringList Rotate() {
     ModalScript script({TypeFileName(board_), TypeFileName(output_), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     watch_.stop();
     watch_.disconnect();
     return script.Seen();

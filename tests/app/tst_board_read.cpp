@@ -19,7 +19,7 @@
 #include "run/rotate_run.h"
 #include "test_files.h"
 #include "unit1.h"
-#include "view_legend.h"
+#include "widgets/qt/view_legend.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ class BoardReadTest : public QObject {
     board_ = folder_.filePath("board.pcb");
     WriteFile(board_, kBoard);
     form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
@@ -111,14 +111,17 @@ class BoardReadTest : public QObject {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    const std::array<TEdit*, 5> fields{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4,
-                                       form_->Edit5};
-    const std::array<TLabel*, 5> labels{form_->Label1, form_->Label2, form_->Label3, form_->Label4,
-                                        form_->Label5};
+    const std::array<QLineEdit*, 5> fields{QtWidgetOf(form_->Edit1), QtWidgetOf(form_->Edit2),
+                                           QtWidgetOf(form_->Edit3), QtWidgetOf(form_->Edit4),
+                                           QtWidgetOf(form_->Edit5)};
+    const std::array<QLabel*, 5> labels{QtWidgetOf(form_->Label1), QtWidgetOf(form_->Label2),
+                                        QtWidgetOf(form_->Label3), QtWidgetOf(form_->Label4),
+                                        QtWidgetOf(form_->Label5)};
     // The initial texts read as they say.
-    for (TLabel* reading : form_->ReadingLabels) QCOMPARE(reading->text(), QString());
-    TEdit* edit = fields[field - 1];
-    TLabel* reading = form_->ReadingLabels[field - 1];
+    for (const TLabel* reading : form_->ReadingLabels)
+      QCOMPARE(QtWidgetOf(reading)->text(), QString());
+    QLineEdit* edit = fields[field - 1];
+    QLabel* reading = QtWidgetOf(form_->ReadingLabels[field - 1]);
     // Typed as the user types, key by key.
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -130,12 +133,12 @@ class BoardReadTest : public QObject {
     const QRect label = labels[field - 1]->geometry();
     QCOMPARE(reading->x(), label.x());
     QVERIFY(reading->y() >= label.bottom() - 1 && reading->y() < edit->geometry().bottom() + 12);
-    QVERIFY(reading->geometry().right() < form_->Memo1->x());
+    QVERIFY(reading->geometry().right() < QtWidgetOf(form_->Memo1)->x());
     QVERIFY(reading->fontMetrics().horizontalAdvance(shown) <= reading->width() ||
             reading->toolTip() == shown);
     // The other fields show nothing, and the field's text turns as before.
-    for (TLabel* other : form_->ReadingLabels) {
-      if (other != reading) QCOMPARE(other->text(), QString());
+    for (const TLabel* other : form_->ReadingLabels) {
+      if (QtWidgetOf(other) != reading) QCOMPARE(QtWidgetOf(other)->text(), QString());
     }
     edit->setText(field == 3 ? "90" : field >= 4 ? "2000" : "0");
     QCOMPARE(reading->text(), QString());
@@ -144,14 +147,14 @@ class BoardReadTest : public QObject {
   // -- dropping a board --------------------------------------------------
 
   void aDroppedBoardIsTheNextInputAndOnlyTheOutputIsAskedFor() {
-    QVERIFY(!form_->Button5->isEnabled());
-    QVERIFY(Drop(form_.get(), Files({board_})));
-    QCOMPARE(form_->BoardRead(), board_);
-    QVERIFY(form_->Button5->isEnabled());
+    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
+    QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
+    QCOMPARE(FromPath(form_->BoardRead()), board_);
+    QVERIFY(QtWidgetOf(form_->Button5)->isEnabled());
 
     const QString output = folder_.filePath("turned.pcb");
     ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(script.Seen().size(), 2);
     QVERIFY(script.Seen()[0].startsWith("save dialog"));
     QVERIFY(script.Seen()[1].contains("\"done\""));
@@ -159,22 +162,22 @@ class BoardReadTest : public QObject {
 
     // Only the next "Rotate": the one after asks for the input again.
     ModalScript again({CancelDialog()});
-    again.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    again.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QVERIFY(again.Seen().value(0).startsWith("open dialog"));
   }
 
   void aBoardDroppedOnAFieldIsDroppedOnTheWindow() {
-    const QPoint at = form_->Edit3->geometry().center();
+    const QPoint at = QtWidgetOf(form_->Edit3)->geometry().center();
     const std::unique_ptr<QMimeData> data = Files({board_});
     data->setText(board_);  // as file managers offer it too
     // Qt hands a drag to the widget under the pointer, then to its owners.
-    QWidget* target = form_->childAt(at);
-    QCOMPARE(target, form_->Edit3);
+    QWidget* target = QtWidgetOf(form_.get())->childAt(at);
+    QCOMPARE(target, QtWidgetOf(form_->Edit3));
     while (target != nullptr && !target->acceptDrops()) target = target->parentWidget();
-    QCOMPARE(target, form_.get());
-    QVERIFY(Drop(form_.get(), data));
-    QCOMPARE(form_->Edit3->text(), QString("90"));
-    QCOMPARE(form_->BoardRead(), board_);
+    QCOMPARE(target, QtWidgetOf(form_.get()));
+    QVERIFY(Drop(QtWidgetOf(form_.get()), data));
+    QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("90"));
+    QCOMPARE(FromPath(form_->BoardRead()), board_);
   }
 
   void dropsOfAnythingButOneFileAreIgnored_data() {
@@ -197,11 +200,11 @@ class BoardReadTest : public QObject {
       data = std::make_unique<QMimeData>();
       data->setUrls({QUrl("https://example.org/board.pcb")});
     }
-    QVERIFY(!Drop(form_.get(), data));
-    QVERIFY(form_->BoardRead().isEmpty());
-    QVERIFY(!form_->Button5->isEnabled());
+    QVERIFY(!Drop(QtWidgetOf(form_.get()), data));
+    QVERIFY(form_->BoardRead().empty());
+    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
     ModalScript script({CancelDialog()});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QVERIFY(script.Seen().value(0).startsWith("open dialog"));
   }
 
@@ -211,20 +214,20 @@ class BoardReadTest : public QObject {
     // After a run: the run's input.
     const QString output = folder_.filePath("turned.pcb");
     ModalScript script({TypeFileName(board_), TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
-    QCOMPARE(form_->BoardRead(), board_);
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QCOMPARE(FromPath(form_->BoardRead()), board_);
     for (const bool whole_board : {false, true}) {
-      form_->CheckBox1->setChecked(whole_board);
-      QTest::mouseClick(form_->Button5, Qt::LeftButton);
+      QtWidgetOf(form_->CheckBox1)->setChecked(whole_board);
+      QTest::mouseClick(QtWidgetOf(form_->Button5), Qt::LeftButton);
       // Positions: the track's ends; whole board: the fill's corners too.
-      QCOMPARE(form_->Edit4->text(), whole_board ? QString("2000") : QString("2500"));
-      QCOMPARE(form_->Edit5->text(), whole_board ? QString("1250") : QString("2000"));
-      QCOMPARE(form_->ReadingLabels[3]->text(), QString());
+      QCOMPARE(QtWidgetOf(form_->Edit4)->text(), whole_board ? QString("2000") : QString("2500"));
+      QCOMPARE(QtWidgetOf(form_->Edit5)->text(), whole_board ? QString("1250") : QString("2000"));
+      QCOMPARE(QtWidgetOf(form_->ReadingLabels[3])->text(), QString());
       const velmaro::Coordinates middle = velmaro::BoxCentre(*velmaro::ReadBoardBox(
-          velmaro::SystemFileSystem(), ToPath(board_),
+          velmaro::SystemFileSystem(), Path(board_),
           whole_board ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions));
-      QCOMPARE(form_->Edit4->text().toLongLong(), middle.x);
-      QCOMPARE(form_->Edit5->text().toLongLong(), middle.y);
+      QCOMPARE(QtWidgetOf(form_->Edit4)->text().toLongLong(), middle.x);
+      QCOMPARE(QtWidgetOf(form_->Edit5)->text().toLongLong(), middle.y);
     }
   }
 
@@ -232,24 +235,24 @@ class BoardReadTest : public QObject {
 
   void aFieldEditPreviewsTheBoardReadAndWritesNothing() {
     const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
-    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
-    QVERIFY(Drop(form_.get(), Files({board_})));  // read for the preview at once
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    ShownPreviews shown(*form_->Preview1);
+    QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));  // read for the preview at once
     QVERIFY(shown.wait(5000));
-    QVERIFY(form_->BoardView1->ShowsPreview());
+    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
 
-    form_->Edit4->setText("2500");
-    form_->Edit5->setText("1800");
+    QtWidgetOf(form_->Edit4)->setText("2500");
+    QtWidgetOf(form_->Edit5)->setText("1800");
     QVERIFY(shown.wait(5000));
-    QCOMPARE(Grab(form_->BoardView1), ExpectedPreview(board_));
+    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(board_));
     // Nothing was written beside the board.
     QCOMPARE(QDir(folder_.path()).entryList(QDir::Files), files);
 
     // "Rotate" writes and shows the run, no longer a preview.
     const QString output = folder_.filePath("turned.pcb");
     ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
-    QVERIFY(!form_->BoardView1->ShowsPreview());
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QVERIFY(!QtWidgetOf(form_->BoardView1)->ShowsPreview());
     QCOMPARE(ReadFile(output), LibraryTurn(board_));
   }
 
@@ -263,26 +266,26 @@ class BoardReadTest : public QObject {
     }
     const QString big_board = folder_.filePath("big.pcb");
     WriteFile(big_board, big);
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
-    form_->TakeInput(big_board);
-    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    form_->TakeInput(Path(big_board));
+    ShownPreviews shown(*form_->Preview1);
     // Three keys without the event loop in between: the first two previews
     // are cancelled before they could show.
-    form_->Edit3->selectAll();
-    QTest::keyClicks(form_->Edit3, "45");
-    QTest::keyClick(form_->Edit3, Qt::Key_Backspace);
+    QtWidgetOf(form_->Edit3)->selectAll();
+    QTest::keyClicks(QtWidgetOf(form_->Edit3), "45");
+    QTest::keyClick(QtWidgetOf(form_->Edit3), Qt::Key_Backspace);
     QVERIFY(shown.wait(10000));
     QTest::qWait(300);  // nothing late comes after it
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(form_->Edit3->text(), QString("4"));
-    QCOMPARE(Grab(form_->BoardView1), ExpectedPreview(big_board));
+    QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("4"));
+    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(big_board));
   }
 
   void noPreviewWithoutShowBoardOrWithoutABoardRead() {
-    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
-    form_->Edit3->setText("45");  // no board read yet
-    form_->TakeInput(board_);     // "Show board" unchecked
-    form_->Edit3->setText("30");
+    ShownPreviews shown(*form_->Preview1);
+    QtWidgetOf(form_->Edit3)->setText("45");  // no board read yet
+    form_->TakeInput(Path(board_));           // "Show board" unchecked
+    QtWidgetOf(form_->Edit3)->setText("30");
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
   }
@@ -290,24 +293,24 @@ class BoardReadTest : public QObject {
   // -- the view ----------------------------------------------------------
 
   void theViewGrowsAndShrinksWithTheWindowAndHasALegend() {
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
-    BoardView* view = form_->BoardView1;
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    BoardView* view = QtWidgetOf(form_->BoardView1);
     const QSize stored = view->size();
     QCOMPARE(stored, QSize(448, 448));
-    const QSize window = form_->size();
-    form_->resize(window + QSize(200, 120));
+    const QSize window = QtWidgetOf(form_.get())->size();
+    QtWidgetOf(form_.get())->resize(window + QSize(200, 120));
     QTRY_COMPARE(view->size(), stored + QSize(200, 120));
-    QVERIFY(form_->rect().contains(view->geometry()));
-    form_->resize(window - QSize(100, 50));
+    QVERIFY(QtWidgetOf(form_.get())->rect().contains(view->geometry()));
+    QtWidgetOf(form_.get())->resize(window - QSize(100, 50));
     QTRY_COMPARE(view->size(), stored - QSize(100, 50));
-    form_->resize(window);
+    QtWidgetOf(form_.get())->resize(window);
     QTRY_COMPARE(view->size(), stored);
 
     // With a picture, the legend stands in its lower right corner: the
     // input's grey sample among its pixels.
-    form_->resize(window + QSize(200, 120));
-    form_->TakeInput(board_);
-    QSignalSpy shown(form_->Preview1, &PreviewRun::Shown);
+    QtWidgetOf(form_.get())->resize(window + QSize(200, 120));
+    form_->TakeInput(Path(board_));
+    ShownPreviews shown(*form_->Preview1);
     QVERIFY(shown.wait(5000));
     const QImage picture = Grab(view);
     QCOMPARE(picture.size(), view->size());
@@ -334,21 +337,21 @@ class BoardReadTest : public QObject {
     WriteFile(input, kBoard);
     const QString output = other.filePath("out.pcb");
     ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
 
     // A new session: a new window with no file names of its own.
     form_ = std::make_unique<TForm1>();
-    form_->show();
+    QtWidgetOf(form_.get())->show();
     DialogSeen open;
     ModalScript look({LookAndCancel(open)});
-    look.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    look.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(open.folder, QDir(other.path()).absolutePath());
     QCOMPARE(open.file_name_label, QString("Board to turn:"));
 
-    form_->TakeInput(input);  // on to the save dialog
+    form_->TakeInput(Path(input));  // on to the save dialog
     DialogSeen save;
     ModalScript look_save({LookAndCancel(save)});
-    look_save.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    look_save.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(save.folder, QDir(other.path()).absolutePath());
     QCOMPARE(save.file_name_label, QString("Turned board:"));
   }
@@ -358,19 +361,19 @@ class BoardReadTest : public QObject {
   QByteArray LibraryTurn(const QString& input) {
     QTemporaryDir elsewhere;
     velmaro::ParameterTexts texts;
-    texts.x_offset = ToBytes(form_->Edit1->text());
-    texts.y_offset = ToBytes(form_->Edit2->text());
-    texts.angle = ToBytes(form_->Edit3->text());
-    texts.center_x = ToBytes(form_->Edit4->text());
-    texts.center_y = ToBytes(form_->Edit5->text());
+    texts.x_offset = Latin1FromUtf8(form_->Edit1->Text());
+    texts.y_offset = Latin1FromUtf8(form_->Edit2->Text());
+    texts.angle = Latin1FromUtf8(form_->Edit3->Text());
+    texts.center_x = Latin1FromUtf8(form_->Edit4->Text());
+    texts.center_y = Latin1FromUtf8(form_->Edit5->Text());
     struct : velmaro::LogSink {
       void Append(std::string_view) override {}
     } log;
     const QString output = elsewhere.filePath("library.pcb");
-    velmaro::RotateRun(
-        velmaro::SystemFileSystem(), ToPath(input), ToPath(output), {texts, log, '.'},
-        velmaro::RunSettings(form_->CheckBox1->isChecked() ? velmaro::TurnMode::kWholeBoard
-                                                           : velmaro::TurnMode::kPositions));
+    velmaro::RotateRun(velmaro::SystemFileSystem(), Path(input), Path(output), {texts, log, '.'},
+                       velmaro::RunSettings(QtWidgetOf(form_->CheckBox1)->isChecked()
+                                                ? velmaro::TurnMode::kWholeBoard
+                                                : velmaro::TurnMode::kPositions));
     return ReadFile(output);
   }
 
@@ -381,12 +384,12 @@ class BoardReadTest : public QObject {
     const QString output = elsewhere.filePath("library.pcb");
     WriteFile(output, LibraryTurn(input));
     BoardView expected(nullptr);
-    expected.setFont(form_->BoardView1->font());
-    expected.resize(form_->BoardView1->size());
-    expected.ShowPreview({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(input)),
-                          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output)),
-                          static_cast<double>(form_->Edit4->text().toInt()),
-                          static_cast<double>(form_->Edit5->text().toInt())},
+    expected.setFont(QtWidgetOf(form_->BoardView1)->font());
+    expected.resize(QtWidgetOf(form_->BoardView1)->size());
+    expected.ShowPreview({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(input)),
+                          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(output)),
+                          static_cast<double>(QtWidgetOf(form_->Edit4)->text().toInt()),
+                          static_cast<double>(QtWidgetOf(form_->Edit5)->text().toInt())},
                          QImage());
     return Grab(&expected);
   }

@@ -18,7 +18,7 @@
 #include "picture/turn_picture.h"
 #include "test_files.h"
 #include "unit1.h"
-#include "view_legend.h"
+#include "widgets/qt/view_legend.h"
 
 namespace {
 
@@ -118,11 +118,11 @@ class BoardViewTest : public QObject {
     WriteFile(board_, kBoard);
     QFile::remove(output_);
     form_ = std::make_unique<TForm1>();
-    form_->Edit4->setText("2500");
-    form_->Edit5->setText("1800");
-    view_ = form_->BoardView1;
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_->Edit4)->setText("2500");
+    QtWidgetOf(form_->Edit5)->setText("1800");
+    view_ = QtWidgetOf(form_->BoardView1);
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
@@ -130,19 +130,19 @@ class BoardViewTest : public QObject {
     const QRect stored(192, 114, 696, 510);
     QVERIFY(!view_->isVisible());
     for (int round = 0; round < 2; ++round) {
-      QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+      QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
       QVERIFY(view_->isVisible());
       QVERIFY(view_->width() >= 400 && view_->height() >= 400);
-      QVERIFY(view_->x() > form_->Memo1->geometry().right());
-      QVERIFY(form_->rect().contains(view_->geometry()));
-      QCOMPARE(form_->frameGeometry().topLeft(), stored.topLeft());
-      QCOMPARE(form_->frameGeometry().height(), stored.height());
-      QVERIFY(form_->frameGeometry().width() >= stored.width() + view_->width());
+      QVERIFY(view_->x() > QtWidgetOf(form_->Memo1)->geometry().right());
+      QVERIFY(QtWidgetOf(form_.get())->rect().contains(view_->geometry()));
+      QCOMPARE(QtWidgetOf(form_.get())->frameGeometry().topLeft(), stored.topLeft());
+      QCOMPARE(QtWidgetOf(form_.get())->frameGeometry().height(), stored.height());
+      QVERIFY(QtWidgetOf(form_.get())->frameGeometry().width() >= stored.width() + view_->width());
       QVERIFY(IsUniformAndDark(Grab(view_)));  // no run yet
 
-      QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+      QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
       QVERIFY(!view_->isVisible());
-      QCOMPARE(form_->frameGeometry(), stored);
+      QCOMPARE(QtWidgetOf(form_.get())->frameGeometry(), stored);
     }
   }
 
@@ -160,15 +160,15 @@ class BoardViewTest : public QObject {
     QFETCH(QByteArray, board);
     QFETCH(QString, input);
     QFETCH(Shown, shown);
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
-    form_->Edit3->setText("45");
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QtWidgetOf(form_->Edit3)->setText("45");
     Rotate(board_, output_);  // a different picture before
     QVERIFY(!IsUniformAndDark(Grab(view_)));
 
     WriteFile(board_, board);
     QFile::remove(output_);
-    form_->Edit3->setText("90");
-    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QtWidgetOf(form_->Edit3)->setText("90");
+    QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton);
     const QStringList seen = Rotate(folder_.filePath(input), output_);
     const QStringList log = MemoLines(*form_);
     const QByteArray output = ReadFile(output_);
@@ -179,10 +179,10 @@ class BoardViewTest : public QObject {
       QVERIFY(!view_->Matrix());
     } else {
       const velmaro::BoardDrawing before =
-          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(board_));
+          velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(board_));
       std::optional<velmaro::BoardDrawing> after;
       if (shown == Shown::kRun) {
-        after = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), ToPath(output_));
+        after = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(output_));
       }
       QCOMPARE(picture, WithLegend(LibraryPicture({&before, after ? &*after : nullptr, 2500, 1800},
                                                   view_->size()),
@@ -195,16 +195,16 @@ class BoardViewTest : public QObject {
 
     // The view only watches: without it the run shows the same box after
     // the two file dialogs, logs the same lines and writes the same bytes.
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
     QFile::remove(output_);
-    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton);
     QCOMPARE(Rotate(folder_.filePath(input), output_).mid(2), seen.mid(2));
     QCOMPARE(MemoLines(*form_), log);
     QCOMPARE(ReadFile(output_), output);
   }
 
   void aCancelKeepsThePictureAndARunWithoutTheViewDropsIt() {
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
     Rotate(board_, output_);
     const QImage picture = Grab(view_);
     QVERIFY(!IsUniformAndDark(picture));
@@ -213,13 +213,13 @@ class BoardViewTest : public QObject {
          {std::vector<ModalScript::Step>{CancelDialog()},
           std::vector<ModalScript::Step>{TypeFileName(output_), CancelDialog()}}) {
       ModalScript script(steps);
-      script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+      script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
       QCOMPARE(Grab(view_), picture);
     }
 
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
     Rotate(board_, output_);
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
     QVERIFY(IsUniformAndDark(Grab(view_)));
   }
 
@@ -280,12 +280,12 @@ class BoardViewTest : public QObject {
   /// error box; gives what the dialogs and boxes showed.
   QStringList Rotate(const QString& input, const QString& output) {
     ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     return script.Seen();
   }
 
   void ShowARun() {
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
     Rotate(board_, output_);
     QVERIFY(view_->Matrix());
   }

@@ -14,9 +14,9 @@
 
 #include "arithmetic/numbers.h"
 #include "files/file_system.h"
-#include "forms.h"
 #include "run/board_box.h"
 #include "support/test_boards.h"
+#include "test_files.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ class EndToEndTest : public QObject {
     Xdotool({"key", "Return"});
 
     // velmaro-cli with the same texts: the angle typed and the board's centre.
-    const auto box = velmaro::ReadBoardBox(velmaro::SystemFileSystem(), ToPath(demo),
+    const auto box = velmaro::ReadBoardBox(velmaro::SystemFileSystem(), Path(demo),
                                            velmaro::TurnMode::kPositions);
     QVERIFY(box);
     const velmaro::Coordinates middle = velmaro::BoxCentre(*box);

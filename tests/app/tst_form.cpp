@@ -17,23 +17,23 @@ class FormTest : public QObject {
  private slots:
   void init() {
     form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
   void opensWithItsCaptionAtItsPlaceAndSize() {
-    QCOMPARE(form_->windowTitle(), QString("Protel Autotrax Velmaro"));
+    QCOMPARE(QtWidgetOf(form_.get())->windowTitle(), QString("Protel Autotrax Velmaro"));
     // Place and size are the frame's; the offscreen platform draws one.
-    QVERIFY(form_->frameGeometry() != form_->geometry());
-    QCOMPARE(form_->frameGeometry(), QRect(192, 114, 696, 510));
-    QCOMPARE(form_->font().family(), QString("MS Sans Serif"));
-    QCOMPARE(form_->font().pointSize(), 8);
+    QVERIFY(QtWidgetOf(form_.get())->frameGeometry() != QtWidgetOf(form_.get())->geometry());
+    QCOMPARE(QtWidgetOf(form_.get())->frameGeometry(), QRect(192, 114, 696, 510));
+    QCOMPARE(QtWidgetOf(form_.get())->font().family(), QString("MS Sans Serif"));
+    QCOMPARE(QtWidgetOf(form_.get())->font().pointSize(), 8);
     // The family is missing here: the font that stands in is 11 pixels
     // high at 96 dots per inch, as the stored layout's font.
-    QVERIFY(QFontInfo(form_->font()).family() != QString("MS Sans Serif"));
-    QCOMPARE(form_->logicalDpiY(), 96);
-    QCOMPARE(QFontInfo(form_->font()).pixelSize(), 11);
+    QVERIFY(QFontInfo(QtWidgetOf(form_.get())->font()).family() != QString("MS Sans Serif"));
+    QCOMPARE(QtWidgetOf(form_.get())->logicalDpiY(), 96);
+    QCOMPARE(QFontInfo(QtWidgetOf(form_.get())->font()).pixelSize(), 11);
   }
 
   void placesEveryControlWithItsText_data() {
@@ -75,23 +75,26 @@ class FormTest : public QObject {
     QCOMPARE(widget->font().pointSize(), 8);
     // Controls keep their place and size whatever the window's size.
     for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
-      form_->resize(size);
+      QtWidgetOf(form_.get())->resize(size);
       QCOMPARE(widget->geometry(), expected);
     }
   }
 
   void tabVisitsMemoFieldsClearRotateAndTheCheckBoxesInTurn() {
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->Memo1->setFocus();
-    const std::vector<QWidget*> expected{
-        form_->Edit1,   form_->Edit2,   form_->Edit3,     form_->Edit4,     form_->Edit5,
-        form_->Button3, form_->Button4, form_->CheckBox1, form_->CheckBox2, form_->Memo1};
+    QVERIFY(QTest::qWaitForWindowActive(QtWidgetOf(form_.get())));
+    QtWidgetOf(form_->Memo1)->setFocus();
+    const std::vector<QWidget*> expected{QtWidgetOf(form_->Edit1),     QtWidgetOf(form_->Edit2),
+                                         QtWidgetOf(form_->Edit3),     QtWidgetOf(form_->Edit4),
+                                         QtWidgetOf(form_->Edit5),     QtWidgetOf(form_->Button3),
+                                         QtWidgetOf(form_->Button4),   QtWidgetOf(form_->CheckBox1),
+                                         QtWidgetOf(form_->CheckBox2), QtWidgetOf(form_->Memo1)};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
     for (QLabel* label :
-         {form_->Label1, form_->Label2, form_->Label3, form_->Label4, form_->Label5}) {
+         {QtWidgetOf(form_->Label1), QtWidgetOf(form_->Label2), QtWidgetOf(form_->Label3),
+          QtWidgetOf(form_->Label4), QtWidgetOf(form_->Label5)}) {
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
   }
@@ -105,14 +108,14 @@ class FormTest : public QObject {
     QFETCH(QString, control);
     auto* box = qobject_cast<QCheckBox*>(Control(control));
     QVERIFY(!box->isChecked());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidgetOf(form_.get())));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     QVERIFY(box->isChecked());
   }
 
   void memoTakesTypingAndWrapsWithoutScrollBars() {
-    TMemo* memo = form_->Memo1;
+    MemoWidget* memo = QtWidgetOf(form_->Memo1);
     QVERIFY(memo->testAttribute(Qt::WA_InputMethodEnabled));
     memo->setPlainText(QString(200, 'x'));
     QVERIFY(memo->DisplayLines().size() > 1);
@@ -128,13 +131,13 @@ class FormTest : public QObject {
   }
 
   void clearEmptiesTheMemoWithoutAQuestion() {
-    form_->Memo1->setPlainText("Memo1\nsecond line\n");
+    QtWidgetOf(form_->Memo1)->setPlainText("Memo1\nsecond line\n");
     for (int click = 0; click < 2; ++click) {  // the second on an empty memo
       ModalScript script({});
-      script.Run([&] { QTest::mouseClick(form_->Button3, Qt::LeftButton); });
+      script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton); });
       QCOMPARE(script.Seen(), QStringList());
-      QCOMPARE(form_->Memo1->toPlainText(), QString());
-      QCOMPARE(form_->Memo1->blockCount(), 1);
+      QCOMPARE(QtWidgetOf(form_->Memo1)->toPlainText(), QString());
+      QCOMPARE(QtWidgetOf(form_->Memo1)->blockCount(), 1);
     }
   }
 
@@ -157,17 +160,18 @@ class FormTest : public QObject {
   void theErrorBoxShowsTheMessageWithAFullStopAfterALetterDigitOrQuestionMark() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    form_->Edit3->setText("45");
+    QtWidgetOf(form_->Edit3)->setText("45");
     ModalScript script({Press(QMessageBox::Ok)});
     script.Run([&] {
       Application::HandleEvent([&] {
-        form_->Edit3->setText("typed before the failure");
+        QtWidgetOf(form_->Edit3)->setText("typed before the failure");
         throw std::runtime_error(message.toStdString());
       });
     });
     QCOMPARE(script.Seen(),
              QStringList{QStringLiteral(R"(box "tst_form" stop "%1" OK*)").arg(shown)});
-    QCOMPARE(form_->Edit3->text(), QString("typed before the failure"));  // nothing undone
+    QCOMPARE(QtWidgetOf(form_->Edit3)->text(),
+             QString("typed before the failure"));  // nothing undone
   }
 
   void readsTheDecimalSeparatorAgainWhenTheLocaleChanges() {
@@ -191,14 +195,14 @@ class FormTest : public QObject {
  private:
   QWidget* Control(const QString& name) const {
     const std::map<QString, QWidget*> controls{
-        {"Label1", form_->Label1},      {"Label2", form_->Label2},
-        {"Label3", form_->Label3},      {"Label4", form_->Label4},
-        {"Label5", form_->Label5},      {"Memo1", form_->Memo1},
-        {"Edit1", form_->Edit1},        {"Edit2", form_->Edit2},
-        {"Edit3", form_->Edit3},        {"Edit4", form_->Edit4},
-        {"Edit5", form_->Edit5},        {"Button3", form_->Button3},
-        {"Button4", form_->Button4},    {"CheckBox1", form_->CheckBox1},
-        {"CheckBox2", form_->CheckBox2}};
+        {"Label1", QtWidgetOf(form_->Label1)},      {"Label2", QtWidgetOf(form_->Label2)},
+        {"Label3", QtWidgetOf(form_->Label3)},      {"Label4", QtWidgetOf(form_->Label4)},
+        {"Label5", QtWidgetOf(form_->Label5)},      {"Memo1", QtWidgetOf(form_->Memo1)},
+        {"Edit1", QtWidgetOf(form_->Edit1)},        {"Edit2", QtWidgetOf(form_->Edit2)},
+        {"Edit3", QtWidgetOf(form_->Edit3)},        {"Edit4", QtWidgetOf(form_->Edit4)},
+        {"Edit5", QtWidgetOf(form_->Edit5)},        {"Button3", QtWidgetOf(form_->Button3)},
+        {"Button4", QtWidgetOf(form_->Button4)},    {"CheckBox1", QtWidgetOf(form_->CheckBox1)},
+        {"CheckBox2", QtWidgetOf(form_->CheckBox2)}};
     return controls.at(name);
   }
 
@@ -206,7 +210,7 @@ class FormTest : public QObject {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    return qobject_cast<TMemo*>(widget)->toPlainText();
+    return qobject_cast<MemoWidget*>(widget)->toPlainText();
   }
 
   std::unique_ptr<TForm1> form_;

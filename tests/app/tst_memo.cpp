@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "memo.h"
+#include "widgets/qt/memo.h"
 
 namespace {
 
-using Keys = std::function<void(TMemo*)>;
+using Keys = std::function<void(MemoWidget*)>;
 
 /// The display lines of `edit`, as the memo gave them when it was one.
 QStringList PlainTextEditLines(const QPlainTextEdit& edit) {
@@ -61,7 +61,7 @@ class MemoTest : public QObject {
     // The window's font and the memo's size in it.
     host_->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     host_->resize(800, 400);
-    memo_ = new TMemo(host_.get());
+    memo_ = new MemoWidget(host_.get());
     memo_->setGeometry(0, 0, 377, 329);
     host_->show();
     QVERIFY(QTest::qWaitForWindowActive(host_.get()));
@@ -115,13 +115,13 @@ class MemoTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<TextPosition>("caret");
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
-      return [=](TMemo* memo) { QTest::keyClick(memo, k, m); };
+      return [=](MemoWidget* memo) { QTest::keyClick(memo, k, m); };
     };
     const auto type = [](const char* text) {
-      return [=](TMemo* memo) { QTest::keyClicks(memo, text); };
+      return [=](MemoWidget* memo) { QTest::keyClicks(memo, text); };
     };
     const auto keys = [](std::vector<Keys> steps) {
-      return Keys([=](TMemo* memo) {
+      return Keys([=](MemoWidget* memo) {
         for (const Keys& step : steps) step(memo);
       });
     };
@@ -372,7 +372,7 @@ class MemoTest : public QObject {
 
  private:
   std::unique_ptr<QWidget> host_;
-  TMemo* memo_ = nullptr;
+  MemoWidget* memo_ = nullptr;
 };
 
 QTEST_MAIN(MemoTest)

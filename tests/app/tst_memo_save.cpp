@@ -29,8 +29,8 @@ class MemoSaveTest : public QObject {
     file_ = folder_.filePath("memo.pcb");
     QFile::remove(file_);
     form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
@@ -66,7 +66,7 @@ class MemoSaveTest : public QObject {
 
   void anEmptyMemoEmptiesTheFile() {
     WriteFile(file_, "old content\r\n");
-    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton);
     Save({TypeFileName(file_), Press(QMessageBox::Yes)});
     QCOMPARE(ReadFile(file_), QByteArray(""));
   }
@@ -88,7 +88,7 @@ class MemoSaveTest : public QObject {
     QFETCH(QStringList, before);
     QFETCH(QString, long_line);
     const QString text = before.join('\n') + '\n' + long_line + '\n';
-    form_->Memo1->setPlainText(text);
+    QtWidgetOf(form_->Memo1)->setPlainText(text);
 
     Save({TypeFileName(file_)});
 
@@ -99,11 +99,12 @@ class MemoSaveTest : public QObject {
     const QStringList pieces = lines.mid(before.size());
     QVERIFY(pieces.size() > 2);
     QCOMPARE(pieces.join(""), long_line);
-    const QFontMetrics metrics(form_->Memo1->font());
+    const QFontMetrics metrics(QtWidgetOf(form_->Memo1)->font());
     for (const QString& piece : pieces) {
-      QVERIFY(metrics.horizontalAdvance(piece.trimmed()) <= form_->Memo1->viewport()->width());
+      QVERIFY(metrics.horizontalAdvance(piece.trimmed()) <=
+              QtWidgetOf(form_->Memo1)->viewport()->width());
     }
-    QCOMPARE(form_->Memo1->toPlainText(), text);
+    QCOMPARE(QtWidgetOf(form_->Memo1)->toPlainText(), text);
   }
 
   void aTypedNameWithoutExtensionGetsPcb_data() {
@@ -119,7 +120,7 @@ class MemoSaveTest : public QObject {
     QFETCH(QString, saved);
     Save({TypeFileName(folder_.filePath(typed))});
     QCOMPARE(ReadFile(folder_.filePath(saved)), QByteArray("Memo1\r\n"));
-    QCOMPARE(form_->SaveDialog1->FileName, folder_.filePath(saved));
+    QCOMPARE(FromPath(form_->SaveDialog1->FileName), folder_.filePath(saved));
   }
 
   void theDialogRemembersNameAndFilterButNotACancel() {
@@ -135,7 +136,7 @@ class MemoSaveTest : public QObject {
     const QString board = folder_.filePath("board.pcb");
     WriteFile(board, "FV\r\n3000 3000\r\n");
     ModalScript rotate({TypeFileName(board), TypeFileName(file_), Press(QMessageBox::Ok)});
-    rotate.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    rotate.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
 
     const QStringList seen = Save({Confirm(), Press(QMessageBox::Yes)});
     QCOMPARE(seen, QStringList({SaveDialogShowing(file_), kQuestion}));
@@ -150,7 +151,7 @@ class MemoSaveTest : public QObject {
     // A folder missing on the way is the system's "path not found", code 3.
     QCOMPARE(seen.value(1), QString(R"(box "tst_memo_save" stop "Invalid filename." OK*)"));
     QCOMPARE(ReadFile(in_missing_folder), QByteArray("(none)"));
-    QCOMPARE(form_->Memo1->toPlainText(), QString("Memo1"));
+    QCOMPARE(QtWidgetOf(form_->Memo1)->toPlainText(), QString("Memo1"));
   }
 
  private:

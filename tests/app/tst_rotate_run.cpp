@@ -57,8 +57,8 @@ class RotateRunTest : public QObject {
     WriteFile(board_, kBoard);
     QFile::remove(output_);
     form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QtWidgetOf(form_.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
   void cleanup() { form_.reset(); }
 
@@ -67,7 +67,7 @@ class RotateRunTest : public QObject {
     ModalScript script(
         {TypeFileName(board_), TypeFileName(output_),
          After([&] { output_at_done = ReadFile(output_); }, Press(QMessageBox::Ok))});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
 
     QCOMPARE(script.Seen(), QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
     QCOMPARE(output_at_done, kTurnedBoard);
@@ -78,13 +78,13 @@ class RotateRunTest : public QObject {
   void runsAccumulateTheirLogUntilClear() {
     for (int run = 1; run <= 2; ++run) Rotate();
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog + kLog);
-    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton);
     Rotate();
     QCOMPARE(MemoLines(*form_), kLog);
   }
 
   void logAfterALineBreakTypedAtTheEndTakesTheNextLine() {
-    form_->Memo1->setPlainText("typed\n");
+    QtWidgetOf(form_->Memo1)->setPlainText("typed\n");
     Rotate();
     QCOMPARE(MemoLines(*form_), QStringList{"typed"} + kLog);
   }
@@ -107,7 +107,7 @@ class RotateRunTest : public QObject {
     ModalScript script(cancel_open
                            ? std::vector<ModalScript::Step>{CancelDialog()}
                            : std::vector<ModalScript::Step>{TypeFileName(board_), CancelDialog()});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
 
     const QStringList expected = cancel_open
                                      ? QStringList{OpenDialogShowing("")}
@@ -163,12 +163,12 @@ class RotateRunTest : public QObject {
     QFETCH(QByteArray, board);
     QFETCH(QStringList, log);
     WriteFile(board_, board);
-    QSignalSpy changes(form_->Memo1, &TMemo::Changed);
+    QSignalSpy changes(QtWidgetOf(form_->Memo1), &MemoWidget::Changed);
     Rotate();
     QCOMPARE(changes.count(), 1);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
     // The newest line is where the memo's cursor stands.
-    QCOMPARE(form_->Memo1->Line(form_->Memo1->Caret().line), log.last());
+    QCOMPARE(QtWidgetOf(form_->Memo1)->Line(QtWidgetOf(form_->Memo1)->Caret().line), log.last());
   }
 
   void theDialogsAndBoxesStandWhereTheyShould() {
@@ -188,7 +188,7 @@ class RotateRunTest : public QObject {
     ModalScript script({Then(check(1.0 / 3), TypeFileName(board_)),
                         Then(check(1.0 / 3), TypeFileName(output_)),
                         Then(check(1.0 / 2), Press(QMessageBox::Ok))});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(script.Seen().size(), 3);
     QCOMPARE(misplaced, QStringList());
   }
@@ -197,14 +197,14 @@ class RotateRunTest : public QObject {
     // A click on "Clear" as the window system delivers it, so that a window
     // blocked by a modal dialog does not get it.
     const auto click_clear = [this] {
-      QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {},
-                        form_->Button3->geometry().center());
+      QTest::mouseClick(QtWidgetOf(form_.get())->windowHandle(), Qt::LeftButton, {},
+                        QtWidgetOf(form_->Button3)->geometry().center());
     };
     const auto click_clear_step = [click_clear](QWidget*) { click_clear(); };
     ModalScript script({Then(click_clear_step, TypeFileName(board_)),
                         Then(click_clear_step, TypeFileName(output_)),
                         Then(click_clear_step, Press(QMessageBox::Ok))});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(script.Seen().last(), kDone);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + kLog);
     click_clear();  // with no dialog open, the same click clears
@@ -234,9 +234,9 @@ class RotateRunTest : public QObject {
     QFETCH(QString, box);
     WriteFile(board_, "FP\r\n3000 2000 62 70 2 30 1 13\r\n");
     WriteFile(output_, "old");
-    form_->Edit3->setText(angle);
-    if (whole_board) QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
-    QCOMPARE(form_->CheckBox1->isChecked(), whole_board);
+    QtWidgetOf(form_->Edit3)->setText(angle);
+    if (whole_board) QTest::mouseClick(QtWidgetOf(form_->CheckBox1), Qt::LeftButton);
+    QCOMPARE(QtWidgetOf(form_->CheckBox1)->isChecked(), whole_board);
     QCOMPARE(Rotate().last(), box);
     QCOMPARE(ReadFile(output_), output);
   }
@@ -268,14 +268,14 @@ class RotateRunTest : public QObject {
     QFETCH(QString, angle);
     QFETCH(QStringList, warnings);
     WriteFile(board_, board);
-    form_->Edit3->setText(angle);
+    QtWidgetOf(form_->Edit3)->setText(angle);
     QCOMPARE(Rotate(), QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
-    QCOMPARE(form_->Label6->text(), warnings.join('\n'));
-    QVERIFY(form_->Label6->geometry().bottom() < form_->height());
+    QCOMPARE(QtWidgetOf(form_->Label6)->text(), warnings.join('\n'));
+    QVERIFY(QtWidgetOf(form_->Label6)->geometry().bottom() < QtWidgetOf(form_.get())->height());
     // A failed run warns of nothing.
     WriteFile(board_, "FV\r\n1e400 0\r\n");
     Rotate();
-    QCOMPARE(form_->Label6->text(), QString());
+    QCOMPARE(QtWidgetOf(form_->Label6)->text(), QString());
   }
 
   void rotateWorksAgainAfterAFailure() {
@@ -288,7 +288,7 @@ class RotateRunTest : public QObject {
   void theDialogsOfferTheNamesConfirmedLastTime() {
     Rotate();
     ModalScript script({Confirm(), Confirm(), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(script.Seen(),
              QStringList({OpenDialogShowing(board_), SaveDialogShowing(output_), kDone}));
   }
@@ -302,7 +302,8 @@ class RotateRunTest : public QObject {
   }
 
   void theLogUsesTheDecimalSeparatorOfTheLocale() {
-    form_->setLocale(QLocale(QLocale::German));  // announces a locale change to the form
+    QtWidgetOf(form_.get())
+        ->setLocale(QLocale(QLocale::German));  // announces a locale change to the form
     Rotate();
     QCOMPARE(MemoLines(*form_).value(1), QString("Rad = 1414,2135623731 angle = 135 3000 3000"));
   }
@@ -315,7 +316,9 @@ class RotateRunTest : public QObject {
                                     {"0", "0", "90", "3000", "3000"}};
     const QStringList expected{"1000 3000", "1000 1000", "1005 993", "3000 3000"};
     for (int i = 0; i < fields.size(); ++i) {
-      const std::array edits{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5};
+      const std::array edits{QtWidgetOf(form_->Edit1), QtWidgetOf(form_->Edit2),
+                             QtWidgetOf(form_->Edit3), QtWidgetOf(form_->Edit4),
+                             QtWidgetOf(form_->Edit5)};
       for (std::size_t f = 0; f < edits.size(); ++f) edits[f]->setText(fields[i][f]);
       std::string x = "3000";
       std::string y = "3000";
@@ -346,7 +349,7 @@ class RotateRunTest : public QObject {
   /// error box; gives what the dialogs and boxes showed.
   QStringList Rotate(const QString& input, const QString& output) {
     ModalScript script({TypeFileName(input), TypeFileName(output), Press(QMessageBox::Ok)});
-    script.Run([&] { QTest::mouseClick(form_->Button4, Qt::LeftButton); });
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     return script.Seen();
   }
   QStringList Rotate() { return Rotate(board_, output_); }

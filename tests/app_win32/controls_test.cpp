@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "forms.h"
+#include "widgets/forms.h"
 #include "window_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
+#include "widgets/forms.h"
 #include "window_test_support.h"
 
 namespace {

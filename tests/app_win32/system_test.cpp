@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "forms.h"
 #include "support/temp_folder.h"
-#include "widget_set.h"
+#include "widgets/forms.h"
+#include "widgets/widget_set.h"
 #include "window_test_support.h"
 
 namespace {

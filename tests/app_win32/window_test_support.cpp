@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "win32/controls.h"
-#include "win32/form.h"
+#include "widgets/win32/controls.h"
+#include "widgets/win32/form.h"
 
 namespace app_win32_test {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "forms.h"
+#include "widgets/forms.h"
 
 namespace app_win32_test {
 

@@ -1,5 +1,9 @@
+// The Linux program: Qt reads its command line, and --help and --version
+// are answered without a display.
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 #include <string_view>
@@ -56,7 +60,9 @@ int main(int argc, char* argv[]) {
 
   TForm1 form;
   Form1 = &form;
-  if (!files.isEmpty()) form.TakeInput(QFileInfo(files.front()).absoluteFilePath());
-  form.show();
-  return QApplication::exec();
+  if (!files.isEmpty()) {
+    form.TakeInput(QFile::encodeName(QFileInfo(files.front()).absoluteFilePath()).toStdString());
+  }
+  form.Show();
+  return Application::Run();
 }

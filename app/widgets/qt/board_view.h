@@ -7,16 +7,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "board/board_drawing.h"
 #include "picture/turn_picture.h"
-
-/// The boards of a rotate run as the board view shows them.
-struct RunBoards {
-  velmaro::BoardDrawing before;
-  std::optional<velmaro::BoardDrawing> after;  // none: the run wrote no output
-  double centre_x;                             // mils
-  double centre_y;
-};
+#include "run_boards.h"
 
 /// The picture of `run` fitted to a view of `size`, as the board view shows
 /// it, its legend aside; on any thread. Raises std::runtime_error when cairo

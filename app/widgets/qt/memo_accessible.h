@@ -2,13 +2,13 @@
 
 #include <QAccessibleWidget>
 
-class TMemo;
+class MemoWidget;
 
 /// The memo as assistive technology reads and edits it: its text, caret
 /// and selection by character offsets, as QPlainTextEdit offers them.
 class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit MemoAccessible(TMemo* memo);
+  explicit MemoAccessible(MemoWidget* memo);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
@@ -29,7 +29,7 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   QString attributes(int offset, int* start_offset, int* end_offset) const override;
 
  private:
-  TMemo& Memo() const;
+  MemoWidget& Memo() const;
 };
 
 /// Lets Qt's accessibility find MemoAccessible for every memo.

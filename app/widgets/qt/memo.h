@@ -26,11 +26,11 @@ struct TextPosition {
 /// lines compactly and lays out only the lines it shows, so that a log of
 /// millions of lines costs little more than its characters. Lines wrap as a
 /// QPlainTextEdit of the same width and font wraps them.
-class TMemo : public QAbstractScrollArea {
+class MemoWidget : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  explicit TMemo(QWidget* owner);
+  explicit MemoWidget(QWidget* owner);
 
   /// Lines added between BeginLines() and EndLines() go after the memo's
   /// last line and reach the view as one change, however many they are.

@@ -1,4 +1,4 @@
-#include "board_view.h"
+#include "widgets/qt/board_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include "forms.h"
 #include "picture/cairo_check.h"
 #include "picture/layer_colours.h"
-#include "view_legend.h"
+#include "widgets/forms.h"
+#include "widgets/qt/view_legend.h"
 
 namespace {
 

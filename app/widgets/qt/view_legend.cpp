@@ -1,4 +1,4 @@
-#include "view_legend.h"
+#include "widgets/qt/view_legend.h"
 
 #include <QFontMetrics>
 #include <QPen>

@@ -1,10 +1,11 @@
-#include "memo_accessible.h"
+#include "widgets/qt/memo_accessible.h"
 
 #include <mutex>
 
-#include "memo.h"
+#include "widgets/qt/memo.h"
 
-MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+MemoAccessible::MemoAccessible(MemoWidget* memo)
+    : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
 void* MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -88,15 +89,15 @@ QString MemoAccessible::attributes(int /*offset*/, int* start_offset, int* end_o
   return {};
 }
 
-TMemo& MemoAccessible::Memo() const {
-  return *static_cast<TMemo*>(widget());
+MemoWidget& MemoAccessible::Memo() const {
+  return *static_cast<MemoWidget*>(widget());
 }
 
 namespace {
 
 QAccessibleInterface* MemoAccessibleFor(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("TMemo") && object != nullptr && object->isWidgetType()) {
-    return new MemoAccessible(static_cast<TMemo*>(object));
+  if (class_name == QLatin1String("MemoWidget") && object != nullptr && object->isWidgetType()) {
+    return new MemoAccessible(static_cast<MemoWidget*>(object));
   }
   return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "memo.h"
+#include "widgets/qt/memo.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <array>
 #include <limits>
 
-#include "memo_accessible.h"
+#include "widgets/qt/memo_accessible.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ std::vector<std::u16string> StorableLines(const QString& text) {
 
 }  // namespace
 
-QString TMemo::StoredLine(qsizetype index) const {
+QString MemoWidget::StoredLine(qsizetype index) const {
   return QString::fromStdU16String(lines_.Line(index));
 }
 
-TMemo::TMemo(QWidget* owner) : QAbstractScrollArea(owner) {
+MemoWidget::MemoWidget(QWidget* owner) : QAbstractScrollArea(owner) {
   InstallMemoAccessibility();
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,7 +81,7 @@ TMemo::TMemo(QWidget* owner) : QAbstractScrollArea(owner) {
   viewport()->setBackgroundRole(QPalette::Base);
 }
 
-void TMemo::BeginLines() {
+void MemoWidget::BeginLines() {
   // Added lines are no edit of the user's: they cannot be undone, and the
   // positions of the user's edits before them would no longer hold.
   undo_.clear();
@@ -92,7 +92,7 @@ void TMemo::BeginLines() {
   adding_first_ = true;
 }
 
-void TMemo::AddLine(QLatin1String line) {
+void MemoWidget::AddLine(QLatin1String line) {
   // A memo that is empty or ends with a line break has an empty last line,
   // which takes the first new line.
   const qsizetype last = lines_.Count() - 1;
@@ -105,7 +105,7 @@ void TMemo::AddLine(QLatin1String line) {
   adding_first_ = false;
 }
 
-void TMemo::EndLines() {
+void MemoWidget::EndLines() {
   adding_first_ = false;
   if (QAccessible::isActive()) {
     QAccessibleTextInsertEvent inserted(this, static_cast<int>(OffsetOf(added_from_)),
@@ -120,13 +120,13 @@ void TMemo::EndLines() {
   emit Changed();
 }
 
-QStringList TMemo::DisplayLines() const {
+QStringList MemoWidget::DisplayLines() const {
   QStringList shown;
   ForEachDisplayLine([&](const QString& line) { shown.append(line); });
   return shown;
 }
 
-void TMemo::ForEachDisplayLine(const std::function<void(const QString& line)>& take) const {
+void MemoWidget::ForEachDisplayLine(const std::function<void(const QString& line)>& take) const {
   const qsizetype count = lines_.Count();
   for (qsizetype i = 0; i < count; ++i) {
     const QString text = StoredLine(i);
@@ -140,7 +140,7 @@ void TMemo::ForEachDisplayLine(const std::function<void(const QString& line)>& t
   }
 }
 
-void TMemo::setPlainText(const QString& text) {
+void MemoWidget::setPlainText(const QString& text) {
   SetText(text);
   caret_ = anchor_ = {};
   top_ = {};
@@ -148,19 +148,19 @@ void TMemo::setPlainText(const QString& text) {
   emit Changed();
 }
 
-QString TMemo::toPlainText() const {
+QString MemoWidget::toPlainText() const {
   return TextBetween({}, End());
 }
 
-void TMemo::clear() {
+void MemoWidget::clear() {
   setPlainText(QString());
 }
 
-void TMemo::MoveCaretToEnd() {
+void MemoWidget::MoveCaretToEnd() {
   MoveCaret(End(), false);
 }
 
-void TMemo::paintEvent(QPaintEvent* /*event*/) {
+void MemoWidget::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
   const TextPosition start = SelectionStart();
   const TextPosition end = SelectionEnd();
@@ -187,12 +187,12 @@ void TMemo::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void TMemo::resizeEvent(QResizeEvent* event) {
+void MemoWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   LayoutChanged();
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
+void MemoWidget::keyPressEvent(QKeyEvent* event) {
   const bool select = event->modifiers().testFlag(Qt::ShiftModifier);
   const Row row = RowOf(caret_);
   const auto to_row = [&](qsizetype rows) {
@@ -287,18 +287,18 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+void MemoWidget::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty()) Type(event->commitString());
   event->accept();
 }
 
-void TMemo::mousePressEvent(QMouseEvent* event) {
+void MemoWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   MoveCaret(PositionAt(event->position().toPoint()),
             event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
-void TMemo::mouseMoveEvent(QMouseEvent* event) {
+void MemoWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!event->buttons().testFlag(Qt::LeftButton)) return;
   const QPoint point = event->position().toPoint();
   // Dragging beyond the top or bottom scrolls the text that way.
@@ -307,7 +307,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
   MoveCaret(PositionAt(point), true);
 }
 
-void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+void MemoWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   // Selects the word under the pointer.
   const TextPosition at = PositionAt(event->position().toPoint());
@@ -320,7 +320,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   MoveCaret({at.line, end}, true);
 }
 
-void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+void MemoWidget::contextMenuEvent(QContextMenuEvent* event) {
   // The edit menu of QPlainTextEdit, with its shortcuts shown.
   QMenu menu(this);
   const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
@@ -342,7 +342,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
-void TMemo::wheelEvent(QWheelEvent* event) {
+void MemoWidget::wheelEvent(QWheelEvent* event) {
   wheel_rest_ += event->angleDelta().y();
   const int steps = wheel_rest_ / QWheelEvent::DefaultDeltasPerStep;
   wheel_rest_ %= QWheelEvent::DefaultDeltasPerStep;
@@ -350,29 +350,29 @@ void TMemo::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void TMemo::focusInEvent(QFocusEvent* event) {
+void MemoWidget::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   RestartBlink();
 }
 
-void TMemo::focusOutEvent(QFocusEvent* event) {
+void MemoWidget::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   blink_.stop();
   viewport()->update();
 }
 
-void TMemo::timerEvent(QTimerEvent* event) {
+void MemoWidget::timerEvent(QTimerEvent* event) {
   if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
   caret_shown_ = !caret_shown_;
   viewport()->update();
 }
 
-void TMemo::changeEvent(QEvent* event) {
+void MemoWidget::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) LayoutChanged();
 }
 
-const QTextLayout& TMemo::LayoutOf(qsizetype line) const {
+const QTextLayout& MemoWidget::LayoutOf(qsizetype line) const {
   auto& kept = layouts_[line];
   if (!kept) {
     if (layouts_.size() > kLayoutsKept) {
@@ -385,25 +385,25 @@ const QTextLayout& TMemo::LayoutOf(qsizetype line) const {
   return *kept;
 }
 
-qreal TMemo::WrapWidth() const {
+qreal MemoWidget::WrapWidth() const {
   // QPlainTextEdit wraps at its viewport's width less the margins; a
   // viewport without width wraps nothing.
   const int width = viewport()->width();
   return width > 0 ? width - 2 * kMargin : std::numeric_limits<int>::max();
 }
 
-int TMemo::VisibleRows() const {
+int MemoWidget::VisibleRows() const {
   const qreal height = QFontMetricsF(font()).lineSpacing();
   return std::max(1, static_cast<int>((viewport()->height() - kMargin) / height));
 }
 
-TMemo::Row TMemo::RowOf(TextPosition position) const {
+MemoWidget::Row MemoWidget::RowOf(TextPosition position) const {
   const QTextLine line =
       LayoutOf(position.line).lineForTextPosition(static_cast<int>(position.column));
   return {position.line, line.isValid() ? line.lineNumber() : 0};
 }
 
-TMemo::Row TMemo::Step(Row row, qsizetype count) const {
+MemoWidget::Row MemoWidget::Step(Row row, qsizetype count) const {
   const auto pieces = [this](qsizetype line) { return std::max(1, LayoutOf(line).lineCount()); };
   while (count > 0) {
     const int rest = pieces(row.line) - 1 - row.piece;
@@ -421,12 +421,12 @@ TMemo::Row TMemo::Step(Row row, qsizetype count) const {
   return row;
 }
 
-TMemo::Row TMemo::LastTop() const {
+MemoWidget::Row MemoWidget::LastTop() const {
   const qsizetype last = lines_.Count() - 1;
   return Step({last, std::max(1, LayoutOf(last).lineCount()) - 1}, 1 - VisibleRows());
 }
 
-TextPosition TMemo::PositionAt(QPoint point) const {
+TextPosition MemoWidget::PositionAt(QPoint point) const {
   qreal y = kMargin;
   for (qsizetype i = top_.line; i < lines_.Count(); ++i) {
     const QTextLayout& layout = LayoutOf(i);
@@ -442,7 +442,7 @@ TextPosition TMemo::PositionAt(QPoint point) const {
   return End();
 }
 
-QRect TMemo::CharacterRect(TextPosition position) const {
+QRect MemoWidget::CharacterRect(TextPosition position) const {
   qreal y = kMargin;
   for (qsizetype i = top_.line; i < lines_.Count() && y < viewport()->height(); ++i) {
     const QTextLayout& layout = LayoutOf(i);
@@ -461,28 +461,28 @@ QRect TMemo::CharacterRect(TextPosition position) const {
   return {};
 }
 
-qsizetype TMemo::OffsetOf(TextPosition position) const {
+qsizetype MemoWidget::OffsetOf(TextPosition position) const {
   return lines_.Start(position.line) + position.column;
 }
 
-TextPosition TMemo::PositionOf(qsizetype offset) const {
+TextPosition MemoWidget::PositionOf(qsizetype offset) const {
   const qsizetype line = lines_.LineAt(std::max<qsizetype>(0, offset));
   const qsizetype column = offset - lines_.Start(line);
   return {line, std::clamp<qsizetype>(column, 0, StoredLine(line).size())};
 }
 
-qreal TMemo::CaretX() const {
+qreal MemoWidget::CaretX() const {
   const QTextLayout& layout = LayoutOf(caret_.line);
   const QTextLine line = layout.lineForTextPosition(static_cast<int>(caret_.column));
   return line.isValid() ? line.cursorToX(static_cast<int>(caret_.column)) : 0;
 }
 
-void TMemo::ScrollTo(Row top) {
+void MemoWidget::ScrollTo(Row top) {
   top_ = std::max(Row{}, std::min(top, LastTop()));
   viewport()->update();
 }
 
-void TMemo::ShowCaret() {
+void MemoWidget::ShowCaret() {
   const Row caret = RowOf(caret_);
   if (caret < top_) {
     ScrollTo(caret);
@@ -491,13 +491,13 @@ void TMemo::ShowCaret() {
   }
 }
 
-void TMemo::LayoutChanged() {
+void MemoWidget::LayoutChanged() {
   layouts_.clear();
   top_.piece = std::min(top_.piece, std::max(1, LayoutOf(top_.line).lineCount()) - 1);
   viewport()->update();
 }
 
-QString TMemo::TextBetween(TextPosition from, TextPosition to) const {
+QString MemoWidget::TextBetween(TextPosition from, TextPosition to) const {
   if (from.line == to.line) return StoredLine(from.line).mid(from.column, to.column - from.column);
   QString text = StoredLine(from.line).mid(from.column);
   for (qsizetype i = from.line + 1; i < to.line; ++i) {
@@ -509,7 +509,7 @@ QString TMemo::TextBetween(TextPosition from, TextPosition to) const {
   return text;
 }
 
-TextPosition TMemo::Replace(TextPosition from, TextPosition to, const QString& text) {
+TextPosition MemoWidget::Replace(TextPosition from, TextPosition to, const QString& text) {
   const QString removed = QAccessible::isActive() ? TextBetween(from, to) : QString();
   const QString joined =
       StoredLine(from.line).left(from.column) + text + StoredLine(to.line).mid(to.column);
@@ -524,7 +524,7 @@ TextPosition TMemo::Replace(TextPosition from, TextPosition to, const QString& t
   return After(from, text);
 }
 
-void TMemo::Type(const QString& text) {
+void MemoWidget::Type(const QString& text) {
   const TextPosition from = SelectionStart();
   const TextPosition to = SelectionEnd();
   if (from == to && text.isEmpty()) return;
@@ -546,7 +546,7 @@ void TMemo::Type(const QString& text) {
   emit Changed();
 }
 
-void TMemo::Undo() {
+void MemoWidget::Undo() {
   if (undo_.empty()) return;
   Edit edit = std::move(undo_.back());
   undo_.pop_back();
@@ -555,7 +555,7 @@ void TMemo::Undo() {
   emit Changed();
 }
 
-void TMemo::Redo() {
+void MemoWidget::Redo() {
   if (redo_.empty()) return;
   Edit edit = std::move(redo_.back());
   redo_.pop_back();
@@ -564,27 +564,27 @@ void TMemo::Redo() {
   emit Changed();
 }
 
-void TMemo::Cut() {
+void MemoWidget::Cut() {
   Copy();
   Type(QString());
 }
 
-void TMemo::Copy() const {
+void MemoWidget::Copy() const {
   if (HasSelection()) {
     QGuiApplication::clipboard()->setText(TextBetween(SelectionStart(), SelectionEnd()));
   }
 }
 
-void TMemo::Paste() {
+void MemoWidget::Paste() {
   Type(WithLineFeeds(QGuiApplication::clipboard()->text()));
 }
 
-void TMemo::SelectAll() {
+void MemoWidget::SelectAll() {
   anchor_ = {};
   MoveCaret(End(), true);
 }
 
-void TMemo::SetText(const QString& text) {
+void MemoWidget::SetText(const QString& text) {
   const QString before = QAccessible::isActive() ? toPlainText() : QString();
   lines_.Replace(0, lines_.Count(), StorableLines(text));
   if (QAccessible::isActive()) {
@@ -597,7 +597,7 @@ void TMemo::SetText(const QString& text) {
   typing_ = false;
 }
 
-void TMemo::MoveCaret(TextPosition position, bool select) {
+void MemoWidget::MoveCaret(TextPosition position, bool select) {
   caret_ = position;
   if (!select) anchor_ = position;
   wanted_x_ = -1;
@@ -611,12 +611,12 @@ void TMemo::MoveCaret(TextPosition position, bool select) {
   }
 }
 
-TextPosition TMemo::End() const {
+TextPosition MemoWidget::End() const {
   const qsizetype last = lines_.Count() - 1;
   return {last, StoredLine(last).size()};
 }
 
-TextPosition TMemo::Next(TextPosition position) const {
+TextPosition MemoWidget::Next(TextPosition position) const {
   const QTextLayout& layout = LayoutOf(position.line);
   if (position.column < layout.text().size()) {
     return {position.line, layout.nextCursorPosition(static_cast<int>(position.column))};
@@ -625,7 +625,7 @@ TextPosition TMemo::Next(TextPosition position) const {
   return position;
 }
 
-TextPosition TMemo::Previous(TextPosition position) const {
+TextPosition MemoWidget::Previous(TextPosition position) const {
   if (position.column > 0) {
     return {position.line,
             LayoutOf(position.line).previousCursorPosition(static_cast<int>(position.column))};
@@ -634,7 +634,7 @@ TextPosition TMemo::Previous(TextPosition position) const {
   return position;
 }
 
-TextPosition TMemo::NextWord(TextPosition position) const {
+TextPosition MemoWidget::NextWord(TextPosition position) const {
   const QTextLayout& layout = LayoutOf(position.line);
   if (position.column < layout.text().size()) {
     return {position.line,
@@ -643,14 +643,14 @@ TextPosition TMemo::NextWord(TextPosition position) const {
   return Next(position);
 }
 
-TextPosition TMemo::PreviousWord(TextPosition position) const {
+TextPosition MemoWidget::PreviousWord(TextPosition position) const {
   if (position.column == 0) return Previous(position);
   return {position.line,
           LayoutOf(position.line)
               .previousCursorPosition(static_cast<int>(position.column), QTextLayout::SkipWords)};
 }
 
-void TMemo::RestartBlink() {
+void MemoWidget::RestartBlink() {
   caret_shown_ = true;
   const int interval = QApplication::cursorFlashTime() / 2;
   if (interval > 0 && hasFocus()) {
