@@ -167,3 +167,33 @@ TEST(MessageDlgTest, ShowMessageHasTheApplicationTitleAndOneOk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileDialogTest, AConfirmedNameAndItsFolderAreKept) {
+  const velmaro::testing_support::TempFolder folder;
+  TForm form;
+  form.Show();
+  auto* dialog = new TSaveDialog(&form);
+  dialog->Filter = "pcb files|*.pcb|all files|*.*";
+  dialog->DefaultExt = ".pcb";
+  dialog->FolderKey = "test-save";
+  dialog->FileNameLabel = "Turned board:";
+  const std::string chosen = folder / "turned.pcb";
+  ModalAnswer answer([&](HWND box) {
+    app_win32_test::TypeFileName(box, std::wstring(chosen.begin(), chosen.end()));
+    PressButton(box, IDOK);
+  });
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, chosen);
+  EXPECT_EQ(dialog->FilterIndex, 1);
+  EXPECT_EQ(widget_set::RememberedFolder("test-save"), folder.path().string());
+  answer.Seen();
+  // A cancel keeps what was confirmed.
+  ModalAnswer cancel([](HWND box) { PressButton(box, IDCANCEL); });
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, chosen);
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmaro", L"test-save");
+}
+
+}  // namespace

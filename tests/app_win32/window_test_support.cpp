@@ -100,27 +100,35 @@ BOOL CALLBACK NoteChild(HWND child, LPARAM seen_address) {
 
 }  // namespace
 
-ModalAnswer::ModalAnswer(std::function<void(HWND box)> answer)
-    : window_thread_(GetCurrentThreadId()), answer_(std::move(answer)) {
+ModalAnswer::ModalAnswer(std::vector<Answer> answers)
+    : window_thread_(GetCurrentThreadId()), answers_(std::move(answers)) {
   thread_ = std::thread([this] {
-    Search search;
-    // A box that never comes fails the test rather than hanging it.
-    for (int tries = 0; search.found == nullptr; ++tries) {
-      if (tries == 1500) {
-        ADD_FAILURE() << "No modal box came within 30 s";
-        return;
+    HWND previous = nullptr;
+    for (const Answer& answer : answers_) {
+      // The next box comes after the one before has gone.
+      while (previous != nullptr && IsWindow(previous)) Sleep(20);
+      Search search;
+      // A box that never comes fails the test rather than hanging it.
+      for (int tries = 0; search.found == nullptr; ++tries) {
+        if (tries == 1500) {
+          ADD_FAILURE() << "No modal box came within 30 s";
+          return;
+        }
+        Sleep(20);
+        EnumThreadWindows(window_thread_, FindBox, reinterpret_cast<LPARAM>(&search));
       }
-      Sleep(20);
-      EnumThreadWindows(window_thread_, FindBox, reinterpret_cast<LPARAM>(&search));
+      // The box is up once its buttons are.
+      while (FindWindowExW(search.found, nullptr, L"Button", nullptr) == nullptr) Sleep(20);
+      Sleep(100);
+      BoxSeen seen;
+      std::wstring caption(256, L'\0');
+      caption.resize(static_cast<std::size_t>(GetWindowTextW(search.found, caption.data(), 256)));
+      seen.caption = caption;
+      EnumChildWindows(search.found, NoteChild, reinterpret_cast<LPARAM>(&seen));
+      seen_.push_back(std::move(seen));
+      answer(search.found);
+      previous = search.found;
     }
-    // The box is up once its buttons are.
-    while (FindWindowExW(search.found, nullptr, L"Button", nullptr) == nullptr) Sleep(20);
-    Sleep(50);
-    std::wstring caption(256, L'\0');
-    caption.resize(static_cast<std::size_t>(GetWindowTextW(search.found, caption.data(), 256)));
-    seen_.caption = caption;
-    EnumChildWindows(search.found, NoteChild, reinterpret_cast<LPARAM>(&seen_));
-    answer_(search.found);
   });
 }
 
@@ -129,8 +137,34 @@ ModalAnswer::~ModalAnswer() {
 }
 
 const BoxSeen& ModalAnswer::Seen() {
+  static const BoxSeen none;
+  return AllSeen().empty() ? none : seen_.front();
+}
+
+const std::vector<BoxSeen>& ModalAnswer::AllSeen() {
   if (thread_.joinable()) thread_.join();
   return seen_;
+}
+
+namespace {
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  if (_wcsicmp(name, L"Edit") == 0 && IsWindowVisible(child)) {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void TypeFileName(HWND dialog, const std::wstring& name) {
+  HWND edit = nullptr;
+  EnumChildWindows(dialog, FindEdit, reinterpret_cast<LPARAM>(&edit));
+  ASSERT_NE(edit, nullptr) << "The dialog has no file name field";
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
 void PressButton(HWND box, int id) {

@@ -54,25 +54,33 @@ struct BoxSeen {
   int default_button = 0;    // the id of the button with the default style
 };
 
-/// A thread that waits for the next modal box of the window's thread, notes
-/// what it shows and answers it with `answer` (run on the thread, with the
-/// box's window); joined on destruction.
+/// A thread that waits for the modal boxes of the window's thread, one
+/// after another, notes what each shows and answers it with the next of
+/// `answers` (run on the thread, with the box's window); joined on
+/// destruction.
 class ModalAnswer {
  public:
-  explicit ModalAnswer(std::function<void(HWND box)> answer);
+  using Answer = std::function<void(HWND box)>;
+  explicit ModalAnswer(Answer answer) : ModalAnswer(std::vector<Answer>{std::move(answer)}) {}
+  explicit ModalAnswer(std::vector<Answer> answers);
   ~ModalAnswer();
   ModalAnswer(const ModalAnswer&) = delete;
   ModalAnswer& operator=(const ModalAnswer&) = delete;
 
-  /// Waits for the thread; what the box showed.
+  /// Waits for the thread; what the first box showed.
   const BoxSeen& Seen();
+  /// Waits for the thread; what each box showed.
+  const std::vector<BoxSeen>& AllSeen();
 
  private:
   DWORD window_thread_;
-  std::function<void(HWND)> answer_;
-  BoxSeen seen_;
+  std::vector<Answer> answers_;
+  std::vector<BoxSeen> seen_;
   std::thread thread_;
 };
+
+/// Types `name` into the file name field of a file dialog.
+void TypeFileName(HWND dialog, const std::wstring& name);
 
 /// Presses the button `id` of a box.
 void PressButton(HWND box, int id);
