@@ -134,4 +134,26 @@ TEST_F(FormTest, AMissingBoardShowsFileNotFound) {
   EXPECT_EQ(ReadFile(output_), "(none)");
 }
 
+TEST_F(FormTest, ClosingDuringARunStopsItAndKeepsTheOldOutput) {
+  // A board big enough that the run is still going when the close comes.
+  std::string big = "PCB FILE 4\r\n";
+  for (int i = 0; i < 200000; ++i) big += "FV\r\n3000 3000 50 25\r\n";
+  velmaro::testing_support::WriteFile(board_, big);
+  velmaro::testing_support::WriteFile(output_, "old");
+  form_->TakeInput(board_);
+  const HWND window = WindowOf(*form_);
+  ModalAnswer answer([&](HWND dialog) {
+    app_win32_test::TypeFileName(dialog, win32::Wide(output_));
+    PressButton(dialog, IDOK);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  });
+  app_win32_test::Click(WindowOf(*form_->Button4));
+  // No box: there is no one to tell.
+  EXPECT_EQ(answer.AllSeen().size(), 1u);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(ReadFile(output_), "old");
+  EXPECT_TRUE(folder_.LeftoverTemporaries().empty());
+  EXPECT_LT(form_->Memo1->LineCount(), 200001);
+}
+
 }  // namespace
