@@ -20,7 +20,7 @@ TSize TextSize(HWND window, const std::wstring& text) {
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
-  return {text.empty() ? 0 : box.right, box.bottom};
+  return {text.empty() ? 0 : ToLayout(box.right), ToLayout(box.bottom)};
 }
 
 std::wstring WindowText(HWND window) {
@@ -102,8 +102,9 @@ class CheckBox final : public ControlPart<WSCheckBox>, public CommandTarget {
   }
   TSize PreferredSize() const override {
     const TSize text = TextSize(hwnd_, WindowText(hwnd_));
-    const int box = GetSystemMetrics(SM_CXMENUCHECK);
-    return {box + 4 + text.width, std::max(text.height, GetSystemMetrics(SM_CYMENUCHECK))};
+    const int box = ToLayout(GetSystemMetrics(SM_CXMENUCHECK));
+    return {box + 4 + text.width,
+            std::max(text.height, ToLayout(GetSystemMetrics(SM_CYMENUCHECK)))};
   }
   std::string Caption() const override { return Utf8(WindowText(hwnd_)); }
   bool Checked() const override { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }

@@ -43,13 +43,15 @@ class ControlPart : public Part, public ControlWindow {
 
   HWND WindowOf() const override { return hwnd_; }
   void SetBounds(const TRect& bounds) override {
-    MoveWindow(hwnd_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    MoveWindow(hwnd_, ToDevice(bounds.left), ToDevice(bounds.top), ToDevice(bounds.width),
+               ToDevice(bounds.height), TRUE);
   }
   TRect Bounds() const override {
     RECT place{};
     GetWindowRect(hwnd_, &place);
     MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&place), 2);
-    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+    return {ToLayout(place.left), ToLayout(place.top), ToLayout(place.right - place.left),
+            ToLayout(place.bottom - place.top)};
   }
   TSize PreferredSize() const override { return TextSize(hwnd_, WindowText(hwnd_)); }
   void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }

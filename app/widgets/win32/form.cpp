@@ -73,25 +73,25 @@ std::string Form::Caption() const {
 }
 
 void Form::SetBounds(int left, int top, int outer_width, int outer_height) {
-  SetWindowPos(hwnd(), nullptr, left, top, outer_width, outer_height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, ToDevice(left), ToDevice(top), ToDevice(outer_width),
+               ToDevice(outer_height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetOuterSize(TSize size) {
-  SetWindowPos(hwnd(), nullptr, 0, 0, size.width, size.height,
+  SetWindowPos(hwnd(), nullptr, 0, 0, ToDevice(size.width), ToDevice(size.height),
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 }
 
 TSize Form::OuterSize() const {
   RECT outer{};
   GetWindowRect(hwnd(), &outer);
-  return {outer.right - outer.left, outer.bottom - outer.top};
+  return {ToLayout(outer.right - outer.left), ToLayout(outer.bottom - outer.top)};
 }
 
 TSize Form::ClientSize() const {
   RECT client{};
   GetClientRect(hwnd(), &client);
-  return {client.right, client.bottom};
+  return {ToLayout(client.right), ToLayout(client.bottom)};
 }
 
 void Form::SetFont(std::string_view family, int points) {

@@ -10,6 +10,28 @@ HINSTANCE Instance() {
   return GetModuleHandleW(nullptr);
 }
 
+namespace {
+
+int ScreenDpi() {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int found = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return found > 0 ? found : 96;
+  }();
+  return dpi;
+}
+
+}  // namespace
+
+int ToDevice(int layout_pixels) {
+  return MulDiv(layout_pixels, ScreenDpi(), 96);
+}
+
+int ToLayout(int device_pixels) {
+  return MulDiv(device_pixels, 96, ScreenDpi());
+}
+
 void ThrowLastError(const char* what) {
   throw std::runtime_error(std::string(what) + " failed (error " + std::to_string(GetLastError()) +
                            ")");

@@ -16,6 +16,12 @@ namespace win32 {
 
 HINSTANCE Instance();
 
+/// The form's layout is in pixels at 96 dots per inch, as the VCL's forms
+/// are designed; on a screen of more dots per inch the program (DPI-aware
+/// by its manifest) scales it, so texts in fonts of their points fit it.
+int ToDevice(int layout_pixels);
+int ToLayout(int device_pixels);
+
 /// Raises std::runtime_error: `what` failed, with GetLastError()'s code.
 [[noreturn]] void ThrowLastError(const char* what);
 
