@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "support/temp_folder.h"
+#include "support/test_boards.h"
 #include "unit1.h"
 #include "widgets/win32/text.h"
 #include "window_test_support.h"
@@ -41,6 +43,55 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "(none)";
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The lines of a log, without their line ends.
+std::vector<std::string> LinesOf(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < log.size()) {
+    std::size_t end = log.find('\n', from);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    from = end + 1;
+  }
+  return lines;
+}
+
+/// Runs velmaro-cli.exe with `arguments`, its standard output into
+/// `log_file`; its exit code.
+DWORD RunCli(const std::vector<std::string>& arguments, const std::string& log_file) {
+  std::string program = VELMARO_CLI;
+  // Built on the machine that runs wine: its paths are under Z:.
+  if (program.front() == '/') {
+    std::replace(program.begin(), program.end(), '/', '\\');
+    program = "Z:" + program;
+  }
+  std::wstring command = L"\"" + win32::Wide(program) + L"\"";
+  for (const std::string& argument : arguments) command += L" \"" + win32::Wide(argument) + L"\"";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE log = CreateFileW(win32::Wide(log_file).c_str(), GENERIC_WRITE, 0, &inherited,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = log;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    CloseHandle(log);
+    return GetLastError() + 1000;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(log);
+  return code;
 }
 
 class FormTest : public ::testing::Test {
@@ -105,6 +156,21 @@ TEST_F(FormTest, RotateLogsEveryTurnedPointAndSaysDoneOnceTheOutputIsComplete) {
   std::vector<std::string> expected{"Memo1"};
   expected.insert(expected.end(), kLog.begin(), kLog.end());
   EXPECT_EQ(MemoLines(), expected);
+}
+
+TEST_F(FormTest, TheMemoHoldsVelmaroClisLogAndTheSameOutput) {
+  const std::string board = velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
+  const std::string cli_output = folder_ / "cli.pcb";
+  const std::string cli_log = folder_ / "cli.log";
+  ASSERT_EQ(RunCli({board, cli_output}, cli_log), 0u);
+  const std::vector<std::string> log = LinesOf(ReadFile(cli_log));
+  ASSERT_GT(log.size(), 100u);
+
+  Rotate(board, output_);
+  std::vector<std::string> expected{"Memo1"};
+  expected.insert(expected.end(), log.begin(), log.end());
+  EXPECT_EQ(MemoLines(), expected);
+  EXPECT_EQ(ReadFile(output_), ReadFile(cli_output));
 }
 
 TEST_F(FormTest, RunsAccumulateTheirLogUntilClear) {
