@@ -147,6 +147,19 @@ TEST_F(FormTest, StartsWithItsFieldsTextsAndCaption) {
   EXPECT_EQ(form_->Memo1->BoundsRect(), (TRect{264, 72, 377, 329}));
 }
 
+TEST_F(FormTest, TabMovesThroughTheFormInItsTabOrder) {
+  // "Board centre" is greyed until a board has been read: Tab passes it.
+  const std::vector<TControl*> order{form_->Memo1,     form_->Edit1,   form_->Edit2,
+                                     form_->Edit3,     form_->Edit4,   form_->Edit5,
+                                     form_->Button3,   form_->Button4, form_->CheckBox1,
+                                     form_->CheckBox2, form_->Memo1};
+  form_->Memo1->SetFocus();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    app_win32_test::PressKey(WindowOf(*order[i - 1]), VK_TAB);
+    EXPECT_TRUE(order[i]->Focused()) << "after the control " << i - 1;
+  }
+}
+
 TEST_F(FormTest, RotateLogsEveryTurnedPointAndSaysDoneOnceTheOutputIsComplete) {
   const std::vector<app_win32_test::BoxSeen> seen = Rotate(board_, output_);
   ASSERT_EQ(seen.size(), 2u);

@@ -188,7 +188,8 @@ TEST(FileDialogTest, AConfirmedNameAndItsFolderAreKept) {
   EXPECT_EQ(dialog->FileName, chosen);
   EXPECT_EQ(dialog->FilterIndex, 1);
   EXPECT_EQ(widget_set::RememberedFolder("test-save"), folder.path().string());
-  answer.Seen();
+  // The label stands before the file name field in place of "File name:".
+  EXPECT_NE(answer.Seen().text.find(L"Turned board:"), std::wstring::npos) << answer.Seen().text;
   // A cancel keeps what was confirmed.
   ModalAnswer cancel([](HWND box) { PressButton(box, IDCANCEL); });
   EXPECT_FALSE(dialog->Execute());
