@@ -3,13 +3,11 @@
 // small.
 
 #include <gtest/gtest.h>
-#include <windows.h>
-// windows.h first: psapi.h takes its types from it.
-#include <psapi.h>
 
 #include <string>
 #include <vector>
 
+#include "heap_bytes.h"
 #include "widgets/forms.h"
 #include "window_test_support.h"
 
@@ -209,23 +207,20 @@ TEST_F(MemoTest, TabMovesTheFocusOn) {
 }
 
 TEST_F(MemoTest, AMillionLinesCostLittleMoreThanTheirCharacters) {
-  PROCESS_MEMORY_COUNTERS_EX before{};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before),
-                       sizeof before);
+  const long long before = HeapBytes();
   constexpr int kLines = 1'000'000;
-  std::string line = "X= 1234567 Y= 7654321 -> X= 2345678 Y= 8765432";
+  const std::string line = "X= 1234567 Y= 7654321 -> X= 2345678 Y= 8765432";
   memo_->BeginLines();
   for (int i = 0; i < kLines; ++i) memo_->AddLine(line);
   memo_->EndLines();
   UpdateWindow(WindowOf(*memo_));
-  PROCESS_MEMORY_COUNTERS_EX after{};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&after),
-                       sizeof after);
+  const long long grown = HeapBytes() - before;
+  RecordProperty("grown_bytes", std::to_string(grown));
   EXPECT_EQ(memo_->LineCount(), kLines);
   EXPECT_EQ(memo_->Line(kLines - 1), line);
   const double characters = static_cast<double>(kLines) * line.size();
-  const double grown = static_cast<double>(after.PrivateUsage) - before.PrivateUsage;
   // One byte a character and a few bytes a line beside them.
+  EXPECT_GT(grown, characters);
   EXPECT_LT(grown, characters + 16.0 * kLines) << grown / (1 << 20) << " MB";
 }
 
