@@ -148,9 +148,11 @@ void Form::SetAcceptFiles(bool accept) {
 }
 
 void Form::Show() {
+  const bool was_open = open_;
   if (!open_) ++open_forms;
   open_ = true;
   ShowWindow(hwnd(), SW_SHOW);
+  if (!was_open) Application::HandleEvent([this] { form_.Resize(); });
   UpdateWindow(hwnd());
   if (GetFocus() == nullptr || GetAncestor(GetFocus(), GA_ROOT) != hwnd()) FocusFirst();
 }
@@ -226,7 +228,9 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_SIZE:
-      Application::HandleEvent([this] { form_.Resize(); });
+      // A form that is being made, or placed before it is shown, hears of
+      // its size when it is shown, as its controls then all stand.
+      if (open_) Application::HandleEvent([this] { form_.Resize(); });
       return 0;
     case WM_SETTINGCHANGE:
       Application::HandleEvent([this] { form_.SettingsChanged(); });

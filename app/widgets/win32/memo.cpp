@@ -154,8 +154,21 @@ class Memo final : public ControlPart<WSMemo>, public Window {
 
   void ForEachDisplayLine(const std::function<void(std::string_view line)>& take) const override {
     const std::ptrdiff_t count = lines_.Count();
+    // One device context for all the lines: a log of millions is saved
+    // through here.
+    HDC dc = GetDC(hwnd());
+    const HGDIOBJ old = SelectObject(dc, CurrentFont());
+    struct Release {
+      HWND window;
+      HDC dc;
+      HGDIOBJ old;
+      ~Release() {
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+      }
+    } const release{hwnd(), dc, old};
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-      const LineLayout layout = Measure(lines_.Line(i));
+      const LineLayout layout = Measure(dc, lines_.Line(i));
       if (i == count - 1 && layout.text.empty()) break;  // the empty line after a final break
       for (int piece = 0; piece < layout.Pieces(); ++piece) {
         const std::ptrdiff_t start = layout.starts[static_cast<std::size_t>(piece)];
@@ -290,19 +303,16 @@ class Memo final : public ControlPart<WSMemo>, public Window {
     return width > 2 * kMargin ? width - 2 * kMargin : INT_MAX / 2;
   }
 
-  LineLayout Measure(std::u16string text) const {
+  /// `text` laid out in the font selected into `dc`.
+  LineLayout Measure(HDC dc, std::u16string text) const {
     LineLayout layout;
     layout.text = std::move(text);
     layout.right.resize(layout.text.size());
     if (!layout.text.empty()) {
-      HDC dc = GetDC(hwnd());
-      const HGDIOBJ old = SelectObject(dc, CurrentFont());
       SIZE size{};
       GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(layout.text.data()),
                             static_cast<int>(layout.text.size()), 0, nullptr, layout.right.data(),
                             &size);
-      SelectObject(dc, old);
-      ReleaseDC(hwnd(), dc);
     }
     layout.starts = WrapPieces(layout.text, layout.right, WrapWidth());
     return layout;
@@ -312,7 +322,12 @@ class Memo final : public ControlPart<WSMemo>, public Window {
     const auto kept = layouts_.find(line);
     if (kept != layouts_.end()) return kept->second;
     if (layouts_.size() >= kLayoutsKept) layouts_.clear();
-    return layouts_.emplace(line, Measure(lines_.Line(line))).first->second;
+    HDC dc = GetDC(hwnd());
+    const HGDIOBJ old = SelectObject(dc, CurrentFont());
+    LineLayout layout = Measure(dc, lines_.Line(line));
+    SelectObject(dc, old);
+    ReleaseDC(hwnd(), dc);
+    return layouts_.emplace(line, std::move(layout)).first->second;
   }
 
   int VisibleRows() const { return std::max(1, (ClientHeight() - kMargin) / RowHeight()); }
