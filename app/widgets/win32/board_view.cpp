@@ -1,0 +1,321 @@
+// The board view: the picture of a run drawn by the picture library with
+// GDI+ into a 32-bit image and shown as a DIB, fitted to the view; the
+// wheel zooms about the pointer, a drag with the left button pans, a double
+// click fits it again.
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "../../run_boards.h"
+#include "board_image_data.h"
+#include "controls.h"
+#include "picture/gdiplus_check.h"
+#include "picture/gdiplus_painter.h"
+#include "picture/layer_colours.h"
+#include "picture/turn_picture.h"
+
+namespace win32 {
+namespace {
+
+namespace flat = Gdiplus::DllExports;
+
+// One notch of the wheel zooms by this factor.
+constexpr double kWheelNotchZoom = 1.25;
+// GDI+ takes single floats: within these bounds a picture fitted to a view
+// of a few hundred pixels stays far within what they hold.
+constexpr double kLeastZoom = 0.25;
+constexpr double kMostZoom = 2000;
+
+constexpr int kPadding = 6;
+constexpr int kSample = 22;  // the width of a legend's sample line
+constexpr int kGap = 6;
+constexpr std::array<const wchar_t*, 4> kLegend = {L"input", L"output (layer colours)", L"centre",
+                                                   L"area 0 to 32000 mil"};
+constexpr wchar_t kPreviewMark[] = L"preview - not written";
+
+/// GDI+ for the rest of the process, started by the first picture.
+void StartGdiplus() {
+  static const ULONG_PTR token = [] {
+    ULONG_PTR started = 0;
+    const Gdiplus::GdiplusStartupInput input;
+    velmaro::CheckGdiplus(Gdiplus::GdiplusStartup(&started, &input, nullptr), "GdiplusStartup");
+    return started;
+  }();
+  (void)token;
+}
+
+COLORREF ToColorRef(const velmaro::Colour& colour) {
+  const auto byte = [](double part) { return static_cast<BYTE>(std::lround(part * 255)); };
+  return RGB(byte(colour.red), byte(colour.green), byte(colour.blue));
+}
+
+velmaro::TurnPicture PictureOf(const RunBoards& run) {
+  return {&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y};
+}
+
+BoardImage DrawImage(const velmaro::TurnPicture& picture, const velmaro::PictureView& view) {
+  StartGdiplus();
+  auto image = std::make_shared<BoardImageData>(view.width, view.height);
+  Gdiplus::GpBitmap* raw_bitmap = nullptr;
+  velmaro::CheckGdiplus(flat::GdipCreateBitmapFromScan0(
+                            view.width, view.height, view.width * 4, PixelFormat32bppPARGB,
+                            reinterpret_cast<BYTE*>(image->pixels.data()), &raw_bitmap),
+                        "GdipCreateBitmapFromScan0");
+  const std::unique_ptr<Gdiplus::GpBitmap, decltype(&flat::GdipDisposeImage)> bitmap(
+      raw_bitmap, &flat::GdipDisposeImage);
+  Gdiplus::GpGraphics* raw_graphics = nullptr;
+  velmaro::CheckGdiplus(flat::GdipGetImageGraphicsContext(bitmap.get(), &raw_graphics),
+                        "GdipGetImageGraphicsContext");
+  const std::unique_ptr<Gdiplus::GpGraphics, decltype(&flat::GdipDeleteGraphics)> graphics(
+      raw_graphics, &flat::GdipDeleteGraphics);
+  velmaro::GdiplusPainter painter(graphics.get(), view.width, view.height);
+  velmaro::DrawPicture(painter, picture, view);
+  flat::GdipFlush(graphics.get(), Gdiplus::FlushIntentionSync);
+  return image;
+}
+
+void Line(HDC dc, COLORREF colour, int x1, int y, int x2, int style) {
+  const HPEN pen = CreatePen(style, style == PS_SOLID ? 2 : 1, colour);
+  const HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x1, y, nullptr);
+  LineTo(dc, x2, y);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+class BoardView final : public ControlPart<WSBoardView>, public Window {
+ public:
+  explicit BoardView(Form& form) : ControlPart(form) {
+    Create(L"VelmaroBoardView", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, WS_CHILD | WS_VISIBLE, 0,
+           form.hwnd());
+    SetWindow(hwnd());
+    form.Adopt(hwnd());
+  }
+
+  void ShowRun(RunBoards run) override {
+    run_ = std::move(run);
+    preview_ = false;
+    view_ = velmaro::PictureView{view_.width, view_.height};
+    Render();
+  }
+  void ShowPreview(RunBoards run, BoardImage picture) override {
+    run_ = std::move(run);
+    preview_ = true;
+    view_ = velmaro::PictureView{view_.width, view_.height};
+    if (picture == nullptr || picture->width != view_.width || picture->height != view_.height) {
+      Render();
+      return;
+    }
+    image_ = std::move(picture);
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+  bool ShowsPreview() const override { return run_ && preview_; }
+  void Clear() override {
+    run_.reset();
+    Render();
+  }
+
+ protected:
+  LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override {
+    switch (message) {
+      case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wparam);
+        return 0;
+      case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_SIZE:
+        view_.width = LOWORD(lparam);
+        view_.height = HIWORD(lparam);
+        Application::HandleEvent([this] { Render(); });
+        return 0;
+      case WM_MOUSEWHEEL: {
+        if (!run_) return 0;
+        POINT pointer{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        ScreenToClient(hwnd(), &pointer);
+        const double notches = GET_WHEEL_DELTA_WPARAM(wparam) / static_cast<double>(WHEEL_DELTA);
+        Application::HandleEvent([&] {
+          ChangeView(ZoomedAbout(pointer.x, pointer.y, std::pow(kWheelNotchZoom, notches)));
+        });
+        return 0;
+      }
+      case WM_LBUTTONDOWN:
+        drag_from_ = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        SetCapture(hwnd());
+        return 0;
+      case WM_MOUSEMOVE: {
+        if (!drag_from_ || (wparam & MK_LBUTTON) == 0) return 0;
+        const POINT to{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        velmaro::PictureView panned = view_;
+        panned.pan_x += to.x - drag_from_->x;
+        panned.pan_y += to.y - drag_from_->y;
+        drag_from_ = to;
+        if (run_) Application::HandleEvent([&] { ChangeView(panned); });
+        return 0;
+      }
+      case WM_LBUTTONUP:
+        drag_from_.reset();
+        ReleaseCapture();
+        return 0;
+      case WM_LBUTTONDBLCLK:
+        if (run_) {
+          Application::HandleEvent([this] {
+            ChangeView(velmaro::PictureView{view_.width, view_.height});
+          });
+        }
+        return 0;
+      default:
+        return Window::Message(message, wparam, lparam);
+    }
+  }
+
+ private:
+  void Render() {
+    image_ =
+        run_ && view_.width > 0 && view_.height > 0 ? DrawImage(PictureOf(*run_), view_) : nullptr;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+
+  void ChangeView(velmaro::PictureView view) {
+    view.zoom = std::clamp(view.zoom, kLeastZoom, kMostZoom);
+    // The picture may leave the view, but not by more than its own size.
+    const double reach = (view.zoom + 1) * std::max(view.width, view.height);
+    view.pan_x = std::clamp(view.pan_x, -reach, reach);
+    view.pan_y = std::clamp(view.pan_y, -reach, reach);
+    view_ = view;
+    Render();
+  }
+
+  velmaro::PictureView ZoomedAbout(double x, double y, double factor) const {
+    const velmaro::TurnPicture picture = PictureOf(*run_);
+    const velmaro::BoardToDevice before = velmaro::ViewTransform(picture, view_);
+    // The board point under the pointer.
+    const double board_x = (x - before.x0) / before.scale;
+    const double board_y = (before.y0 - y) / before.scale;
+    velmaro::PictureView zoomed = view_;
+    zoomed.zoom = std::clamp(view_.zoom * factor, kLeastZoom, kMostZoom);
+    const velmaro::DevicePoint after =
+        velmaro::ToDevice(velmaro::ViewTransform(picture, zoomed), board_x, board_y);
+    // The pan moves the picture by pixels: it takes the point back under
+    // the pointer.
+    zoomed.pan_x += x - after.x;
+    zoomed.pan_y += y - after.y;
+    return zoomed;
+  }
+
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd(), &paint);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    if (image_ == nullptr) {
+      const HBRUSH dark = CreateSolidBrush(ToColorRef(velmaro::kBackground));
+      FillRect(dc, &client, dark);
+      DeleteObject(dark);
+    } else {
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof info.bmiHeader;
+      info.bmiHeader.biWidth = image_->width;
+      info.bmiHeader.biHeight = -image_->height;  // the top row first
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      SetDIBitsToDevice(
+          dc, 0, 0, static_cast<DWORD>(image_->width), static_cast<DWORD>(image_->height), 0, 0, 0,
+          static_cast<UINT>(image_->height), image_->pixels.data(), &info, DIB_RGB_COLORS);
+      const HGDIOBJ old_font =
+          SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      DrawLegend(dc, client);
+      if (preview_) DrawPreviewMark(dc, client);
+      SelectObject(dc, old_font);
+    }
+    EndPaint(hwnd(), &paint);
+  }
+
+  static void DrawLegend(HDC dc, const RECT& view) {
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int row = metrics.tmHeight;
+    int text_width = 0;
+    for (const wchar_t* text : kLegend) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+      text_width = std::max(text_width, static_cast<int>(size.cx));
+    }
+    const int width = 2 * kPadding + kSample + kGap + text_width;
+    const int height = 2 * kPadding + static_cast<int>(kLegend.size()) * row;
+    const RECT place{view.right - width - kPadding, view.bottom - height - kPadding,
+                     view.right - kPadding, view.bottom - kPadding};
+    const HBRUSH panel = CreateSolidBrush(ToColorRef(velmaro::kBackground));
+    FillRect(dc, &place, panel);
+    DeleteObject(panel);
+    const int x = place.left + kPadding;
+    const auto middle = [&](int i) { return place.top + kPadding + i * row + row / 2; };
+    Line(dc, ToColorRef(velmaro::kFaintBoard), x, middle(0), x + kSample, PS_SOLID);
+    // Top copper and bottom copper, the colours most of a board shows.
+    Line(dc, ToColorRef(velmaro::LayerColour(velmaro::Layer::kTopCopper)), x, middle(1),
+         x + kSample / 2, PS_SOLID);
+    Line(dc, ToColorRef(velmaro::LayerColour(velmaro::Layer::kBottomCopper)), x + kSample / 2,
+         middle(1), x + kSample, PS_SOLID);
+    const COLORREF annotation = ToColorRef(velmaro::kAnnotation);
+    const int cross_x = x + kSample / 2;
+    Line(dc, annotation, cross_x - 5, middle(2), cross_x + 5, PS_SOLID);
+    const HPEN pen = CreatePen(PS_SOLID, 2, annotation);
+    const HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, cross_x, middle(2) - 5, nullptr);
+    LineTo(dc, cross_x, middle(2) + 5);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    Line(dc, ToColorRef(velmaro::kAreaFrame), x, middle(3), x + kSample, PS_DASH);
+    SetTextColor(dc, annotation);
+    for (std::size_t i = 0; i < kLegend.size(); ++i) {
+      RECT text{x + kSample + kGap, middle(static_cast<int>(i)) - row / 2, place.right,
+                middle(static_cast<int>(i)) + row / 2 + 1};
+      DrawTextW(dc, kLegend[i], -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+
+  static void DrawPreviewMark(HDC dc, const RECT& view) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, kPreviewMark, static_cast<int>(wcslen(kPreviewMark)), &size);
+    RECT place{view.right - size.cx - 3 * kPadding, kPadding, view.right - kPadding,
+               kPadding + size.cy + kPadding};
+    const HBRUSH mark = CreateSolidBrush(RGB(0xe0, 0xb0, 0x00));
+    FillRect(dc, &place, mark);
+    DeleteObject(mark);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextW(dc, kPreviewMark, -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+
+  std::optional<RunBoards> run_;
+  bool preview_ = false;
+  velmaro::PictureView view_{0, 0};
+  BoardImage image_;                // the picture of run_ in view_
+  std::optional<POINT> drag_from_;  // while the left button drags
+  HFONT font_ = nullptr;
+};
+
+}  // namespace
+}  // namespace win32
+
+namespace widget_set {
+
+std::unique_ptr<WSBoardView> CreateBoardView(TForm& owner) {
+  return std::make_unique<win32::BoardView>(win32::FormOf(owner));
+}
+
+BoardImage DrawRunImage(const RunBoards& run, TSize size) {
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  return win32::DrawImage(win32::PictureOf(run), velmaro::PictureView{size.width, size.height});
+}
+
+}  // namespace widget_set

@@ -1,0 +1,238 @@
+// The window's form over the Win32 widget set: its fields as it starts,
+// "Rotate" through the save dialog and the boxes as the user answers them,
+// the log in the memo, "Clear", and the failures' error boxes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "support/temp_folder.h"
+#include "support/test_boards.h"
+#include "unit1.h"
+#include "widgets/win32/text.h"
+#include "window_test_support.h"
+
+namespace {
+
+using app_win32_test::ModalAnswer;
+using app_win32_test::PressButton;
+using app_win32_test::WindowOf;
+
+constexpr char kBoard[] =
+    "PCB FILE 4\r\n"
+    "FV\r\n"
+    "3000 3000 50 25\r\n"
+    "FT\r\n"
+    "2000 2000 3000 2000 10 1\r\n";
+// Turned by 90 degrees about (2000, 2000); the centre point is not logged.
+constexpr char kTurnedBoard[] =
+    "PCB FILE 4\r\n"
+    "FV\r\n"
+    "1000 3000 50 25\r\n"
+    "FT\r\n"
+    "2000 2000 2000 3000 10 1\r\n"
+    "\r\n";
+// velmaro-cli's log of that run.
+const std::vector<std::string> kLog{"Rad = 1414.2135623731 angle = 135 3000 3000",
+                                    "Rad = 1000 angle = 90 3000 2000"};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(none)";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The lines of a log, without their line ends.
+std::vector<std::string> LinesOf(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < log.size()) {
+    std::size_t end = log.find('\n', from);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    from = end + 1;
+  }
+  return lines;
+}
+
+/// Runs velmaro-cli.exe with `arguments`, its standard output into
+/// `log_file`; its exit code.
+DWORD RunCli(const std::vector<std::string>& arguments, const std::string& log_file) {
+  std::string program = VELMARO_CLI;
+  // Built on the machine that runs wine: its paths are under Z:.
+  if (program.front() == '/') {
+    std::replace(program.begin(), program.end(), '/', '\\');
+    program = "Z:" + program;
+  }
+  std::wstring command = L"\"" + win32::Wide(program) + L"\"";
+  for (const std::string& argument : arguments) command += L" \"" + win32::Wide(argument) + L"\"";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE log = CreateFileW(win32::Wide(log_file).c_str(), GENERIC_WRITE, 0, &inherited,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = log;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    CloseHandle(log);
+    return GetLastError() + 1000;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(log);
+  return code;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  FormTest() {
+    velmaro::testing_support::WriteFile(board_, kBoard);
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+  }
+
+  std::vector<std::string> MemoLines() const {
+    std::vector<std::string> lines;
+    for (std::ptrdiff_t i = 0; i < form_->Memo1->LineCount(); ++i) {
+      lines.push_back(form_->Memo1->Line(i));
+    }
+    return lines;
+  }
+
+  /// "Rotate" on the dropped board into `output`, the save dialog and the
+  /// box after it answered; what the boxes showed.
+  std::vector<app_win32_test::BoxSeen> Rotate(const std::string& input, const std::string& output) {
+    form_->TakeInput(input);
+    ModalAnswer answer({[&](HWND dialog) {
+                          app_win32_test::TypeFileName(dialog, win32::Wide(output));
+                          PressButton(dialog, IDOK);
+                        },
+                        [](HWND box) { PressButton(box, IDOK); }});
+    app_win32_test::Click(WindowOf(*form_->Button4));
+    return answer.AllSeen();
+  }
+
+  velmaro::testing_support::TempFolder folder_;
+  const std::string board_ = folder_ / "board.pcb";
+  const std::string output_ = folder_ / "turned.pcb";
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(FormTest, StartsWithItsFieldsTextsAndCaption) {
+  EXPECT_EQ(form_->Caption(), "Protel Autotrax Velmaro");
+  const std::vector<std::pair<TEdit*, std::string>> fields{{form_->Edit1, "0"},
+                                                           {form_->Edit2, "0"},
+                                                           {form_->Edit3, "90"},
+                                                           {form_->Edit4, "2000"},
+                                                           {form_->Edit5, "2000"}};
+  for (const auto& [field, text] : fields) EXPECT_EQ(field->Text(), text);
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+  EXPECT_EQ(form_->Button4->Caption(), "Rotate");
+  EXPECT_EQ(form_->Button3->Caption(), "Clear");
+  EXPECT_EQ(form_->CheckBox1->Caption(), "Whole board");
+  EXPECT_EQ(form_->CheckBox2->Caption(), "Show board");
+  EXPECT_EQ(form_->OuterSize(), (TSize{696, 510}));
+  EXPECT_EQ(form_->Edit1->BoundsRect(), (TRect{48, 192, 57, 21}));
+  EXPECT_EQ(form_->Memo1->BoundsRect(), (TRect{264, 72, 377, 329}));
+}
+
+TEST_F(FormTest, TabMovesThroughTheFormInItsTabOrder) {
+  // "Board centre" is greyed until a board has been read: Tab passes it.
+  const std::vector<TControl*> order{form_->Memo1,     form_->Edit1,   form_->Edit2,
+                                     form_->Edit3,     form_->Edit4,   form_->Edit5,
+                                     form_->Button3,   form_->Button4, form_->CheckBox1,
+                                     form_->CheckBox2, form_->Memo1};
+  form_->Memo1->SetFocus();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    app_win32_test::PressKey(WindowOf(*order[i - 1]), VK_TAB);
+    EXPECT_TRUE(order[i]->Focused()) << "after the control " << i - 1;
+  }
+}
+
+TEST_F(FormTest, RotateLogsEveryTurnedPointAndSaysDoneOnceTheOutputIsComplete) {
+  const std::vector<app_win32_test::BoxSeen> seen = Rotate(board_, output_);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].caption, L"app_win32_tests");
+  EXPECT_EQ(seen[1].text, L"done");
+  EXPECT_EQ(ReadFile(output_), kTurnedBoard);
+  std::vector<std::string> expected{"Memo1"};
+  expected.insert(expected.end(), kLog.begin(), kLog.end());
+  EXPECT_EQ(MemoLines(), expected);
+}
+
+TEST_F(FormTest, TheMemoHoldsVelmaroClisLogAndTheSameOutput) {
+  const std::string board = velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
+  const std::string cli_output = folder_ / "cli.pcb";
+  const std::string cli_log = folder_ / "cli.log";
+  ASSERT_EQ(RunCli({board, cli_output}, cli_log), 0u);
+  const std::vector<std::string> log = LinesOf(ReadFile(cli_log));
+  ASSERT_GT(log.size(), 100u);
+
+  Rotate(board, output_);
+  std::vector<std::string> expected{"Memo1"};
+  expected.insert(expected.end(), log.begin(), log.end());
+  EXPECT_EQ(MemoLines(), expected);
+  EXPECT_EQ(ReadFile(output_), ReadFile(cli_output));
+}
+
+TEST_F(FormTest, RunsAccumulateTheirLogUntilClear) {
+  Rotate(board_, output_);
+  Rotate(board_, output_);
+  EXPECT_EQ(MemoLines().size(), 1 + 2 * kLog.size());
+  app_win32_test::Click(WindowOf(*form_->Button3));
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{""});
+  Rotate(board_, output_);
+  EXPECT_EQ(MemoLines(), kLog);
+}
+
+TEST_F(FormTest, ABoardOpenAsInputCannotBeItsOutput) {
+  const std::vector<app_win32_test::BoxSeen> seen = Rotate(board_, board_);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].caption, L"app_win32_tests");
+  EXPECT_EQ(seen[1].text, L"I/O error 32.");
+  EXPECT_EQ(ReadFile(board_), kBoard);
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+}
+
+TEST_F(FormTest, AMissingBoardShowsFileNotFound) {
+  const std::string missing = folder_ / "missing.pcb";
+  const std::vector<app_win32_test::BoxSeen> seen = Rotate(missing, output_);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].text, L"File not found.");
+  EXPECT_EQ(ReadFile(output_), "(none)");
+}
+
+TEST_F(FormTest, ClosingDuringARunStopsItAndKeepsTheOldOutput) {
+  // A board big enough that the run is still going when the close comes.
+  std::string big = "PCB FILE 4\r\n";
+  for (int i = 0; i < 200000; ++i) big += "FV\r\n3000 3000 50 25\r\n";
+  velmaro::testing_support::WriteFile(board_, big);
+  velmaro::testing_support::WriteFile(output_, "old");
+  form_->TakeInput(board_);
+  const HWND window = WindowOf(*form_);
+  ModalAnswer answer([&](HWND dialog) {
+    app_win32_test::TypeFileName(dialog, win32::Wide(output_));
+    PressButton(dialog, IDOK);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  });
+  app_win32_test::Click(WindowOf(*form_->Button4));
+  // No box: there is no one to tell.
+  EXPECT_EQ(answer.AllSeen().size(), 1u);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(ReadFile(output_), "old");
+  EXPECT_TRUE(folder_.LeftoverTemporaries().empty());
+  EXPECT_LT(form_->Memo1->LineCount(), 200001);
+}
+
+}  // namespace
