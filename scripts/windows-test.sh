@@ -3,8 +3,11 @@
 # MinGW-w64 into build-windows/, runs the library's tests under wine (the
 # Win32 file layer's faults among them: missing file 2, missing folder 3,
 # access denied 5, the same file 32, a full disk; the picture drawn with
-# GDI+), checks velmaro-cli's own failures and its PNG picture, and compares
-# its outputs and logs with those of the native build byte for byte.
+# GDI+; the window's widget set and form), checks velmaro-cli's own failures
+# and its PNG picture, compares its outputs and logs with those of the native
+# build byte for byte, drives velmaro.exe with real input events
+# (windows-window-test.sh) and installs and uninstalls the installer
+# (windows-installer-test.sh).
 #
 #   scripts/windows-test.sh [NATIVE_BUILD]   # build/ by default
 #   POINTS=200000 scripts/windows-test.sh    # fewer random points (a million by default)
@@ -28,19 +31,32 @@ fi
 # One server for the whole script: a server left to exit on its own, a few
 # seconds after the last program, can exit while the next one connects, and
 # that program then dies with "wine client error: Connection reset by peer".
+# The window's programs need a display: an Xvfb of the script's own, which
+# the wine server and wine's desktop keep for the whole script.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb-display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$build/xvfb-display" ] && break
+  sleep 0.1
+done
+[ -s "$build/xvfb-display" ] || { echo "windows-test.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$build/xvfb-display")
 wineserver -k 2>/dev/null || true
 wineserver -p
+# Wine's windows unmanaged: the display has no window manager, for which a
+# managed window waits 2 s as it is hidden.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 rm -f "$WINEPREFIX/reruns.log"
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=ON -DVELMARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 built=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
-for program in "$build"/tests/{arithmetic,files,board,run,picture}/*_tests.exe; do
+for program in "$build"/tests/{arithmetic,files,board,run,picture,app_win32}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
   "$root/scripts/wine-run" "$program" --gtest_brief=1
 done
@@ -49,7 +65,7 @@ tested=$SECONDS
 # velmaro-cli's own failures on Windows: the message names the file, the
 # codes are Windows' own, and nothing is left behind.
 work=$(mktemp -d)
-trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 cli="$root/scripts/wine-run $build/cli/velmaro-cli"
 board=$root/tests/boards/kicad_DEMO.PCB
 cp "$board" "$work/board.pcb"
@@ -112,4 +128,7 @@ if [ -s "$WINEPREFIX/reruns.log" ]; then
 fi
 echo "windows-test.sh: built in $built s, tested in $((tested - built)) s," \
   "compared in $((SECONDS - tested)) s"
+compared=$SECONDS
+"$root/scripts/windows-window-test.sh" "$build" "$native"
 "$root/scripts/windows-installer-test.sh" "$native"
+echo "windows-test.sh: the window driven and the installer checked in $((SECONDS - compared)) s"

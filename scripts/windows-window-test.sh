@@ -13,7 +13,7 @@
 #
 #   scripts/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD [SCREENSHOT]
 #
-# Run by scripts/windows-test.sh, with its wine prefix and server.
+# Run by scripts/windows-test.sh, with its wine prefix, server and display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 windows=$1
@@ -36,19 +36,25 @@ trap cleanup EXIT
 trap 'echo "windows-window-test.sh: line $LINENO failed" >&2' ERR
 fail() {
   echo "windows-window-test.sh: $*" >&2
+  import -window root "$windows/window-failure.png" 2>/dev/null &&
+    echo "windows-window-test.sh: the screen at that moment: $windows/window-failure.png" >&2
   exit 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
+# The caller's display (windows-test.sh runs the wine server on one of its
+# own), else an Xvfb of this script's.
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$work/display")
+fi
 
 # The path of a Linux file as the window's dialogs take it: wine's drive Z:
 # is the root.
@@ -56,8 +62,16 @@ windows_path() { echo "Z:${1//\//\\}"; }
 # The one visible window whose whole name matches $1, waited for. The
 # dialogs keep the platform's titles: the save dialog is "Save As" on
 # Windows and "Save" in wine.
+# A search can fail while windows come and go (X's BadWindow): it is asked
+# again until the window is there, for at most 30 s.
 find_window() {
-  { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" || true; } | head -n 1
+  local found
+  for _ in $(seq 150); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
 }
 focus() { xdotool windowfocus --sync "$1"; }
 # What KEYS copy to the clipboard, once wine has handed it to X.

@@ -144,12 +144,12 @@ bool ExecuteFileDialog(TFileDialog& dialog, TForm& owner, bool save) {
 
   FILEOPENDIALOGOPTIONS options = 0;
   Check(file_dialog->GetOptions(&options), "IFileDialog::GetOptions");
-  options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR;
-  if (save) {
-    options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT);
-  } else {
-    options |= FOS_FILEMUSTEXIST;
-  }
+  // A typed name need not exist, as on Linux: a board or folder that is
+  // missing fails the run with its error box, which names it. The form asks
+  // before replacing where it means to.
+  options |= FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR;
+  options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT | FOS_FILEMUSTEXIST |
+                                                 FOS_PATHMUSTEXIST);
   Check(file_dialog->SetOptions(options), "IFileDialog::SetOptions");
 
   const win32::FileTypes types(dialog.Filter);
