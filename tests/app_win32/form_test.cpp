@@ -1,6 +1,7 @@
 // The window's form over the Win32 widget set: its fields as it starts,
 // "Rotate" through the save dialog and the boxes as the user answers them,
-// the log in the memo, "Clear", and the failures' error boxes.
+// the log in the memo, "Whole board", "Show board" and its preview, "Clear",
+// and the failures' error boxes.
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,42 @@ TEST_F(FormTest, TheMemoHoldsVelmaroClisLogAndTheSameOutput) {
   expected.insert(expected.end(), log.begin(), log.end());
   EXPECT_EQ(MemoLines(), expected);
   EXPECT_EQ(ReadFile(output_), ReadFile(cli_output));
+}
+
+TEST_F(FormTest, WholeBoardTurnsTheBoardAsVelmaroClisWholeBoard) {
+  const std::string board = velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB");
+  const std::string whole = folder_ / "whole.pcb";
+  const std::string positions = folder_ / "positions.pcb";
+  ASSERT_EQ(RunCli({"-q", "--whole-board", board, whole}, folder_ / "whole.log"), 0u);
+  ASSERT_EQ(RunCli({"-q", board, positions}, folder_ / "positions.log"), 0u);
+  ASSERT_NE(ReadFile(whole), ReadFile(positions));
+
+  app_win32_test::Click(WindowOf(*form_->CheckBox1));
+  ASSERT_TRUE(form_->CheckBox1->Checked());
+  Rotate(board, output_);
+  EXPECT_EQ(ReadFile(output_), ReadFile(whole));
+}
+
+TEST_F(FormTest, ShowBoardWidensTheWindowByTheViewThatPreviewsUntilARun) {
+  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  EXPECT_EQ(form_->OuterSize(), (TSize{696 + 448 + 16, 510}));
+  EXPECT_TRUE(form_->BoardView1->Visible());
+
+  // A board read is previewed on a thread of its own, shown when it ends.
+  form_->TakeInput(velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"));
+  for (int wait = 0; wait < 1000 && !form_->BoardView1->ShowsPreview(); ++wait) {
+    app_win32_test::HandleWaitingMessages();
+    Sleep(10);
+  }
+  EXPECT_TRUE(form_->BoardView1->ShowsPreview());
+  // The run's picture takes the preview's place.
+  Rotate(board_, output_);
+  EXPECT_EQ(ReadFile(output_), kTurnedBoard);
+  EXPECT_FALSE(form_->BoardView1->ShowsPreview());
+
+  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  EXPECT_EQ(form_->OuterSize(), (TSize{696, 510}));
+  EXPECT_FALSE(form_->BoardView1->Visible());
 }
 
 TEST_F(FormTest, RunsAccumulateTheirLogUntilClear) {
