@@ -9,18 +9,13 @@
 
 #include "picture/cairo_check.h"
 #include "picture/layer_colours.h"
+#include "picture/view_bounds.h"
 #include "widgets/forms.h"
 #include "widgets/qt/view_legend.h"
 
 namespace {
 
-// One notch of the wheel zooms by this factor.
-constexpr double kWheelNotchZoom = 1.25;
 constexpr double kWheelNotch = 120;  // Qt's angle delta of one notch
-// cairo's coordinates break beyond about 8 million pixels: at these bounds
-// the picture, fitted to a view of a few hundred pixels, stays far below.
-constexpr double kLeastZoom = 0.25;
-constexpr double kMostZoom = 2000;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -103,12 +98,7 @@ void BoardView::Render() {
 }
 
 void BoardView::ChangeView(velmaro::PictureView view) {
-  view.zoom = std::clamp(view.zoom, kLeastZoom, kMostZoom);
-  // The picture may leave the view, but not by more than its own size.
-  const double reach = (view.zoom + 1) * std::max(view.width, view.height);
-  view.pan_x = std::clamp(view.pan_x, -reach, reach);
-  view.pan_y = std::clamp(view.pan_y, -reach, reach);
-  view_ = view;
+  view_ = velmaro::WithinBounds(view);
   Render();
 }
 
@@ -120,7 +110,7 @@ velmaro::PictureView BoardView::ZoomedAbout(QPointF pointer, double factor) cons
   double y = pointer.y();
   cairo_matrix_transform_point(&to_board, &x, &y);  // the board point under the pointer
   velmaro::PictureView zoomed = view_;
-  zoomed.zoom = std::clamp(view_.zoom * factor, kLeastZoom, kMostZoom);
+  zoomed.zoom = std::clamp(view_.zoom * factor, velmaro::kLeastZoom, velmaro::kMostZoom);
   const cairo_matrix_t to_view = velmaro::ViewMatrix(picture, zoomed);
   cairo_matrix_transform_point(&to_view, &x, &y);
   // The pan moves the picture by pixels: it takes the point back under the
@@ -150,8 +140,9 @@ void BoardView::resizeEvent(QResizeEvent* event) {
 void BoardView::wheelEvent(QWheelEvent* event) {
   if (!run_) return;
   const double notches = event->angleDelta().y() / kWheelNotch;
-  Application::HandleEvent(
-      [&] { ChangeView(ZoomedAbout(event->position(), std::pow(kWheelNotchZoom, notches))); });
+  Application::HandleEvent([&] {
+    ChangeView(ZoomedAbout(event->position(), std::pow(velmaro::kWheelNotchZoom, notches)));
+  });
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {

@@ -17,18 +17,12 @@
 #include "picture/gdiplus_painter.h"
 #include "picture/layer_colours.h"
 #include "picture/turn_picture.h"
+#include "picture/view_bounds.h"
 
 namespace win32 {
 namespace {
 
 namespace flat = Gdiplus::DllExports;
-
-// One notch of the wheel zooms by this factor.
-constexpr double kWheelNotchZoom = 1.25;
-// GDI+ takes single floats: within these bounds a picture fitted to a view
-// of a few hundred pixels stays far within what they hold.
-constexpr double kLeastZoom = 0.25;
-constexpr double kMostZoom = 2000;
 
 constexpr int kPadding = 6;
 constexpr int kSample = 22;  // the width of a legend's sample line
@@ -143,7 +137,8 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
         ScreenToClient(hwnd(), &pointer);
         const double notches = GET_WHEEL_DELTA_WPARAM(wparam) / static_cast<double>(WHEEL_DELTA);
         Application::HandleEvent([&] {
-          ChangeView(ZoomedAbout(pointer.x, pointer.y, std::pow(kWheelNotchZoom, notches)));
+          ChangeView(
+              ZoomedAbout(pointer.x, pointer.y, std::pow(velmaro::kWheelNotchZoom, notches)));
         });
         return 0;
       }
@@ -185,12 +180,7 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
   }
 
   void ChangeView(velmaro::PictureView view) {
-    view.zoom = std::clamp(view.zoom, kLeastZoom, kMostZoom);
-    // The picture may leave the view, but not by more than its own size.
-    const double reach = (view.zoom + 1) * std::max(view.width, view.height);
-    view.pan_x = std::clamp(view.pan_x, -reach, reach);
-    view.pan_y = std::clamp(view.pan_y, -reach, reach);
-    view_ = view;
+    view_ = velmaro::WithinBounds(view);
     Render();
   }
 
@@ -201,7 +191,7 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
     const double board_x = (x - before.x0) / before.scale;
     const double board_y = (before.y0 - y) / before.scale;
     velmaro::PictureView zoomed = view_;
-    zoomed.zoom = std::clamp(view_.zoom * factor, kLeastZoom, kMostZoom);
+    zoomed.zoom = std::clamp(view_.zoom * factor, velmaro::kLeastZoom, velmaro::kMostZoom);
     const velmaro::DevicePoint after =
         velmaro::ToDevice(velmaro::ViewTransform(picture, zoomed), board_x, board_y);
     // The pan moves the picture by pixels: it takes the point back under
