@@ -10,11 +10,32 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# Each stage's time, printed at the end however the script ends, so that a
+# slow stage shows in every run's output.
+stage_times=()
+stage_start=$SECONDS
+stage_name=
+stage() {  # NAME: the stage that starts now; the one before has ended
+  [ -n "$stage_name" ] && stage_times+=("$(printf '%5d s  %s' $((SECONDS - stage_start)) "$stage_name")")
+  stage_name=$1
+  stage_start=$SECONDS
+}
+print_stage_times() {
+  stage ""
+  echo "test.sh: stage times"
+  printf '  %s\n' "${stage_times[@]}"
+  printf '  %5d s  all\n' "$SECONDS"
+}
+trap print_stage_times EXIT
+
+stage "install and build"
 scripts/install-deps.sh
 scripts/build.sh "$root/build"
+stage "native tests (ctest)"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
+stage "portable arithmetic: build, tests, comparison"
 # The portable (software) arithmetic, built for x86-64 too: the library,
 # command-line and hardening suites, then the same outputs and logs as the
 # native build on a million random points and on every real board.
@@ -24,16 +45,19 @@ cmake --build "$root/build-portable" -j"$(nproc)"
 (cd build-portable && ctest --output-on-failure -j"$(nproc)")
 scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
 
+stage "aarch64 under qemu"
 # The aarch64 build, its tests under qemu, and the same outputs and logs as
 # the native build. Under emulation a random point costs about 70 µs: a
 # third of a million keeps the run bounded, beside the native portable
 # build's million above.
 POINTS=300000 scripts/aarch64-test.sh "$root/build"
 
+stage "Windows under wine"
 # The Windows build (MinGW-w64), its tests under wine, and the same outputs
 # and logs as the native build.
 scripts/windows-test.sh "$root/build"
 
+stage "the start command"
 # The start command builds the two programs alone into build-run/ and, with no
 # display, exits with 1 and points to velmaro-cli.
 run_log=$(mktemp)
@@ -49,7 +73,10 @@ fi
 rm -f "$run_log"
 echo "test.sh: scripts/run.sh built velmaro and velmaro-cli alone and exited with 1 for want of a display"
 
+stage "Debian package"
 scripts/package-test.sh "$root/build"
 
+stage "sanitizers"
 scripts/sanitizers.sh
+stage "fuzzing"
 scripts/fuzz.sh
