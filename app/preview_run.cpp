@@ -9,6 +9,7 @@
 #include "files/discarded_output.h"
 #include "files/file_system.h"
 #include "files/in_out_error.h"
+#include "run/board_box.h"
 #include "run/no_log.h"
 #include "run/rotate_run.h"
 #include "widgets/widget_set.h"
@@ -53,12 +54,19 @@ void PreviewRun::Start(const std::string& input, const velmaro::ParameterTexts& 
   const std::string& path = input;
   threads_.emplace_back(
       job, std::thread([this, job, path, texts, mode, size] {
+        const bool drawn = size.width > 0 && size.height > 0;
         // The centre as the turn reads it, for the cross.
-        auto boards = std::make_shared<RunBoards>(
-            RunBoards{{},
-                      std::nullopt,
-                      static_cast<double>(velmaro::IntegerReading(texts.center_x)),
-                      static_cast<double>(velmaro::IntegerReading(texts.center_y))});
+        auto preview = std::make_shared<PreviewResult>(
+            PreviewResult{{{},
+                           std::nullopt,
+                           static_cast<double>(velmaro::IntegerReading(texts.center_x)),
+                           static_cast<double>(velmaro::IntegerReading(texts.center_y)),
+                           {}},
+                          {},
+                          drawn,
+                          std::nullopt});
+        RunBoards& boards = preview->boards;
+        std::optional<std::uint64_t>& points = preview->points;
         velmaro::ParameterTexts parameters = texts;
         velmaro::NoLog log;
         velmaro::RunSettings settings(mode);
@@ -66,41 +74,53 @@ void PreviewRun::Start(const std::string& input, const velmaro::ParameterTexts& 
         settings.progress = job.get();
         velmaro::DiscardedOutput discarded(velmaro::SystemFileSystem());
         velmaro::BoardCapture capture(discarded);
-        bool show = true;
+        velmaro::FileSystem& fs = drawn ? static_cast<velmaro::FileSystem&>(capture) : discarded;
         try {
-          velmaro::RotateRun(capture, path, velmaro::DiscardedOutput::kName, {parameters, log, '.'},
-                             settings);
-          boards->before = capture.before().Finish();
-          boards->after = capture.after().Finish();
+          velmaro::RunReport report;
+          velmaro::RotateRun(fs, path, velmaro::DiscardedOutput::kName, {parameters, log, '.'},
+                             settings, &report);
+          points = report.points;
+          if (drawn) {
+            boards.before = capture.before().Finish();
+            boards.after = capture.after().Finish();
+          }
         } catch (const Job::Stopped&) {
-          show = false;
-        } catch (const std::exception&) {
-          // The turn fails as the run would: the input alone, read whole, shows
-          // it; an input that cannot be read shows nothing.
+          job->ended = true;
+          return;
+        } catch (const std::exception& failure) {
+          // The turn fails as the run would, and says so as its error box
+          // would: the input alone, read whole, shows it, and the points are
+          // those the input holds. An input that cannot be read shows only
+          // why.
+          boards.why_no_output = Application::FailureText(failure);
           try {
-            boards->before = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), path);
-          } catch (const velmaro::EInOutError&) {
-            show = false;
+            velmaro::RunReport report;
+            velmaro::ReadBoardBox(velmaro::SystemFileSystem(), path, mode, &report);
+            points = report.points;
+            if (drawn) boards.before = velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), path);
+          } catch (const std::exception& unreadable) {
+            points.reset();
+            boards.why_no_output = Application::FailureText(unreadable);
           }
         }
-        auto picture = std::make_shared<BoardImage>();
-        if (show && !job->cancelled) {
+        if (drawn && !job->cancelled) {
           try {
-            *picture = widget_set::DrawRunImage(*boards, size);
+            preview->picture = widget_set::DrawRunImage(boards, size);
           } catch (const std::exception&) {
             // The drawing failed: the view draws it again and shows why.
           }
         }
-        if (show && !job->cancelled) {
-          calls_.Post([this, job, boards, picture] { Deliver(job, *boards, *picture); });
+        if (!job->cancelled) {
+          calls_.Post([this, job, preview] { Deliver(job, *preview); });
         }
         job->ended = true;
       }));
 }
 
-void PreviewRun::Deliver(const std::shared_ptr<Job>& job, RunBoards& boards, BoardImage& picture) {
+void PreviewRun::Deliver(const std::shared_ptr<Job>& job, PreviewResult& preview) {
   if (job != current_) return;  // a newer preview has been asked for
   current_.reset();
-  show_(std::move(boards), std::move(picture));
-  if (OnShown) Application::HandleEvent(OnShown);
+  const bool drawn = preview.drawn;
+  show_(std::move(preview));
+  if (drawn && OnShown) Application::HandleEvent(OnShown);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "board/board_drawing.h"
 
@@ -10,4 +11,7 @@ struct RunBoards {
   std::optional<velmaro::BoardDrawing> after;  // none: the run wrote no output
   double centre_x;                             // mils
   double centre_y;
+  /// Why a preview has no output, in the words of the error box a run would
+  /// bring; empty for a run, or when there is an output.
+  std::string why_no_output;
 };

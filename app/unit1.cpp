@@ -21,14 +21,34 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+constexpr char kCaption[] = "Protel Autotrax Velmaro";
+// The stored layout, the window's least size without the view. The memo
+// grows with the window; "Clear" and the warnings stay beneath it.
 constexpr TSize kStoredSize{696, 510};
+constexpr TRect kMemoPlace{264, 72, 377, 329};
+constexpr TRect kClearPlace{424, 424, 75, 25};
+constexpr TRect kWarningsPlace{48, 452, 593, 26};
 // The board view stands right of the memo; the window widens by it and a
 // margin like the memo's.
 constexpr TRect kBoardViewPlace{656, 8, 448, 448};
 constexpr TSize kSizeWithBoardView{kStoredSize.width + kBoardViewPlace.width + 16,
                                    kStoredSize.height};
-// A window made smaller than that shrinks the view down to this.
+// Where the screen has more room below than at the right, the view stands
+// beneath the warnings, as wide as they are, and the window lengthens.
+constexpr TRect kBoardViewBelow{kWarningsPlace.left, 486, kWarningsPlace.width, 448};
+constexpr TSize kSizeWithBoardViewBelow{
+    kStoredSize.width, kStoredSize.height + kBoardViewBelow.top - kWarningsPlace.top -
+                           kWarningsPlace.height + kBoardViewBelow.height};
+// The view is never smaller than this either way: the window's least size
+// with it, and the least room it is placed in.
 constexpr int kLeastBoardView = 64;
+// Above the memo and "Rotate", where the stored layout leaves room: the
+// board read, two lines for a long name.
+constexpr TRect kBoardReadPlace{48, 24, 593, 30};
+// The memo save's failures name its file so.
+constexpr char kLogRole[] = "the log";
+// Both dialogs' filter, each entry showing its patterns.
+constexpr char kBoardFilter[] = "PCB files (*.pcb)|*.pcb|All files (*.*)|*.*";
 // Beneath each field's label, as wide as the room left of the memo.
 constexpr int kReadingLeft = 112;
 constexpr int kReadingBelowField = 20;
@@ -94,6 +114,11 @@ std::string NameWithoutFolder(const std::string& file_name) {
 
 velmaro::TurnMode ModeOf(const TCheckBox& whole_board) {
   return whole_board.Checked() ? velmaro::TurnMode::kWholeBoard : velmaro::TurnMode::kPositions;
+}
+
+/// A centre field's text as a run reads it, in mils.
+double CentreReading(const TEdit& field) {
+  return static_cast<double>(velmaro::IntegerReading(Latin1FromUtf8(field.Text())));
 }
 
 /// The rotation parameters as the fields hold them at the moment of asking.
@@ -163,19 +188,22 @@ class MemoBatch : public velmaro::LogSink {
 }  // namespace
 
 TForm1::TForm1() {
-  SetCaption("Protel Autotrax Velmaro");
+  SetCaption(kCaption);
   SetBounds(192, 114, kStoredSize.width, kStoredSize.height);
+  SetMinimumSize(kStoredSize);
   // Where "MS Sans Serif" is missing, font matching picks the nearest family.
   SetFont("MS Sans Serif", 8);
 
   // In the order of the stored layout; the controls keep their place when
-  // the window is resized.
+  // the window is resized, but for the memo, "Clear", the warnings and the
+  // view (PlaceControls).
   Label1 = NewLabel(this, "X Offset in 1/1000s", 112, 200, 92);
   Label2 = NewLabel(this, "Y Offset in 1/1000s", 112, 232, 92);
   Label3 = NewLabel(this, "Angle in degrees", 112, 264, 79);
   Label4 = NewLabel(this, "Center X", 112, 296, 41);
   Label5 = NewLabel(this, "Center Y", 112, 328, 41);
-  Memo1 = Place(new TMemo(this), 264, 72, 377, 329);
+  Memo1 =
+      Place(new TMemo(this), kMemoPlace.left, kMemoPlace.top, kMemoPlace.width, kMemoPlace.height);
   Memo1->SetText("Memo1");
   Edit1 = NewEdit(this, "0", 192);
   Edit2 = NewEdit(this, "0", 224);
@@ -183,12 +211,12 @@ TForm1::TForm1() {
   Edit4 = NewEdit(this, "2000", 288);
   Edit5 = NewEdit(this, "2000", 320);
   SaveDialog1 = new TSaveDialog(this);
-  SaveDialog1->Filter = "pcb files|*.pcb|all files|*.*";
+  SaveDialog1->Filter = kBoardFilter;
   SaveDialog1->DefaultExt = ".pcb";
-  Button3 = NewButton(this, "Clear", 424, 424);
+  Button3 = NewButton(this, "Clear", kClearPlace.left, kClearPlace.top);
   Button4 = NewButton(this, "Rotate", 48, 144);
   OpenDialog1 = new TOpenDialog(this);
-  OpenDialog1->Filter = "PCB files|*.pcb|All files|*.*";
+  OpenDialog1->Filter = kBoardFilter;
   CheckBox1 = PlaceWide(new TCheckBox(this, "Whole board"), 48, 360, 97, 17);
   CheckBox2 = PlaceWide(new TCheckBox(this, "Show board"), 48, 384, 97, 17);
   BoardView1 = Place(new TBoardView(this), kBoardViewPlace.left, kBoardViewPlace.top,
@@ -199,7 +227,8 @@ TForm1::TForm1() {
   ProgressBar1->SetVisible(false);
   // Below everything, across the window: a line of text, never a box of its
   // own, so that a run still ends with "done" alone.
-  Label6 = Place(new TLabel(this), 48, 452, 593, 26);
+  Label6 = Place(new TLabel(this), kWarningsPlace.left, kWarningsPlace.top, kWarningsPlace.width,
+                 kWarningsPlace.height);
   Label6->SetWordWrap(true);
   Label6->SetFontColor(kWarningColour);
 
@@ -213,7 +242,9 @@ TForm1::TForm1() {
     fields[i]->SetAcceptDrops(false);
     fields[i]->OnChange = [this, i] {
       ShowReading(i);
-      StartPreview();
+      // The points a run turns do not hang on the fields: without the view
+      // an edit has nothing to show.
+      if (CheckBox2->Checked()) StartPreview();
     };
   }
   Button5 = Place(new TButton(this, "Board centre"), kBoardCentrePlace.left, kBoardCentrePlace.top,
@@ -225,9 +256,11 @@ TForm1::TForm1() {
   OpenDialog1->FolderKey = "open";
   OpenDialog1->FileNameLabel = "Board to turn:";
   SaveDialog1->FolderKey = "save";
-  Preview1 = new PreviewRun(this, [this](RunBoards boards, BoardImage picture) {
-    ShowPreview(std::move(boards), std::move(picture));
-  });
+  Preview1 =
+      new PreviewRun(this, [this](PreviewResult preview) { ShowPreview(std::move(preview)); });
+  BoardReadLabel = Place(new TLabel(this), kBoardReadPlace.left, kBoardReadPlace.top,
+                         kBoardReadPlace.width, kBoardReadPlace.height);
+  BoardReadLabel->SetWordWrap(true);
   SetAcceptFiles(true);
 
   SetTabOrder(
@@ -237,7 +270,13 @@ TForm1::TForm1() {
   Button4->OnClick = [this] { Button4Click(Button4); };
   Button5->OnClick = [this] { Button5Click(Button5); };
   CheckBox2->OnClick = [this] { ShowBoard(CheckBox2->Checked()); };
-  CheckBox1->OnClick = [this] { StartPreview(); };
+  CheckBox1->OnClick = [this] {
+    // A whole board turns more points: they are counted again.
+    if (!board_read_.empty()) ShowPoints(std::nullopt);
+    StartPreview();
+  };
+  Memo1->AddMenuItem("&Save log...", "Ctrl+S", [this] { Button2Click(Memo1); });
+  AddShortcut("Ctrl+S", [this] { Button2Click(this); });
 }
 
 void TForm1::Button2Click(TObject* /*Sender*/) {
@@ -251,7 +290,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   }
   // Written under a temporary name and put in place only when complete, so
   // a failed save leaves an existing file as it was.
-  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), file_name);
+  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), file_name, kLogRole);
   Memo1->ForEachDisplayLine([&](std::string_view line) {
     file.Write(Latin1FromUtf8(line));
     file.WriteLineEnd();
@@ -273,34 +312,68 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
   if (!input_dropped_ && !OpenDialog1->Execute()) return;
   SaveDialog1->FileNameLabel = "Turned board:";
   if (!SaveDialog1->Execute()) return;
-  input_dropped_ = false;
   Preview1->Cancel();
   // The drawings of the run before go first: a big board's are not held
   // twice.
   BoardView1->Clear();
   Label6->SetCaption({});
+  velmaro::RunReport report;
   try {
-    if (CheckBox2->Checked()) {
-      RotateIntoBoardView();
-    } else {
-      // Without the view the run reads no drawing and none is kept: a big
-      // board costs no memory. The view, checked later, shows no run until
-      // the next one.
-      RotateFiles(velmaro::SystemFileSystem());
-    }
+    // Without the view the run reads no drawing and none is kept: a big
+    // board costs no memory.
+    report =
+        CheckBox2->Checked() ? RotateIntoBoardView() : RotateFiles(velmaro::SystemFileSystem());
   } catch (const RunCancelled&) {
     return;  // the window closed during the run: there is no one to tell
+  } catch (...) {
+    // The board read stays, a dropped one the next input still; the count
+    // that the run cut short is made again.
+    if (!CheckBox2->Checked()) StartPreview();
+    throw;  // on to the error box
   }
-  SetBoardRead(OpenDialog1->FileName);
+  input_dropped_ = false;
+  SetBoardRead(OpenDialog1->FileName, report.points);
   // RotateRun returns only when the output is complete under its name.
   ShowMessage("done");
 }
 
 void TForm1::ShowBoard(bool shown) {
-  if (!shown) Preview1->Cancel();
-  BoardView1->SetVisible(shown);
-  SetOuterSize(shown ? kSizeWithBoardView : kStoredSize);
-  PlaceBoardView();
+  const TRect outer = OuterBounds();
+  if (!shown) {
+    Preview1->Cancel();
+    BoardView1->SetVisible(false);
+    SetMinimumSize(kStoredSize);
+    // The window gives back the view's room and keeps the rest of its size.
+    SetOuterSize(view_place_ == ViewPlace::kRight ? TSize{kStoredSize.width, outer.height}
+                                                  : TSize{outer.width, kStoredSize.height});
+    PlaceControls();
+    StartPreview();  // the points, if a preview was cut short counting them
+    return;
+  }
+  // The view goes where the work area leaves it more room, at the right
+  // when it has room enough for its stored size there.
+  const TRect work = WorkArea();
+  const int room_right = std::min(kBoardViewPlace.width,
+                                  work.width - kSizeWithBoardView.width + kBoardViewPlace.width);
+  const int room_below =
+      std::min(kBoardViewBelow.height,
+               work.height - kSizeWithBoardViewBelow.height + kBoardViewBelow.height);
+  view_place_ = room_right >= room_below ? ViewPlace::kRight : ViewPlace::kBelow;
+  const int room = std::max(kLeastBoardView, std::max(room_right, room_below));
+  const TSize size =
+      view_place_ == ViewPlace::kRight
+          ? TSize{kSizeWithBoardView.width - kBoardViewPlace.width + room, outer.height}
+          : TSize{outer.width, kSizeWithBoardViewBelow.height - kBoardViewBelow.height + room};
+  // Moved back where it would pass the work area's right or bottom edge.
+  const int left = std::max(work.left, std::min(outer.left, work.left + work.width - size.width));
+  const int top = std::max(work.top, std::min(outer.top, work.top + work.height - size.height));
+  BoardView1->SetVisible(true);
+  SetMinimumSize(view_place_ == ViewPlace::kRight
+                     ? TSize{size.width - room + kLeastBoardView, kStoredSize.height}
+                     : TSize{kStoredSize.width, size.height - room + kLeastBoardView});
+  SetBounds(left, top, size.width, size.height);
+  PlaceControls();
+  StartPreview();
 }
 
 void TForm1::Button5Click(TObject* /*Sender*/) {
@@ -313,15 +386,53 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
 }
 
 void TForm1::TakeInput(const std::string& file_name) {
+  try {
+    // Opened at once: a board that cannot be opened is said now, and is no
+    // input.
+    const velmaro::InputTextFile board(velmaro::SystemFileSystem(), file_name,
+                                       velmaro::kBoardToTurnRole);
+  } catch (const velmaro::EInOutError& failure) {
+    ForgetBoardRead(Application::FailureText(failure));
+    return;
+  }
   OpenDialog1->FileName = file_name;
   input_dropped_ = true;
-  SetBoardRead(file_name);
+  SetBoardRead(file_name, std::nullopt);
   StartPreview();
 }
 
-void TForm1::SetBoardRead(const std::string& file_name) {
+void TForm1::SetBoardRead(const std::string& file_name, std::optional<std::uint64_t> points) {
   board_read_ = file_name;
   Button5->SetEnabled(true);
+  SetCaption(NameWithoutFolder(file_name) + " - " + kCaption);
+  ShowPoints(points);
+}
+
+void TForm1::ShowPoints(std::optional<std::uint64_t> points) {
+  board_points_ = points;
+  std::string line = "Board: " + board_read_ + ", ";
+  if (!points) {
+    line += "counting its record points...";
+  } else {
+    line += std::to_string(*points) + (*points == 1 ? " record point" : " record points");
+  }
+  BoardReadLabel->SetCaption(line);
+  BoardReadLabel->SetHint(line);
+}
+
+void TForm1::ForgetBoardRead(const std::string& why) {
+  Preview1->Cancel();
+  board_read_.clear();
+  board_points_.reset();
+  input_dropped_ = false;
+  Button5->SetEnabled(false);
+  SetCaption(kCaption);
+  BoardReadLabel->SetCaption(why);
+  BoardReadLabel->SetHint(why);
+  if (CheckBox2->Checked()) {
+    BoardView1->ShowPreview({{}, std::nullopt, CentreReading(*Edit4), CentreReading(*Edit5), why},
+                            nullptr);
+  }
 }
 
 void TForm1::ShowReading(std::size_t field) {
@@ -334,29 +445,54 @@ void TForm1::ShowReading(std::size_t field) {
 }
 
 void TForm1::StartPreview() {
-  // A run shows its own picture when it ends.
-  if (!CheckBox2->Checked() || board_read_.empty() || run_ != nullptr) return;
-  Preview1->Start(board_read_, FieldTexts(*this), ModeOf(*CheckBox1),
-                  {BoardView1->Width(), BoardView1->Height()});
+  // A run shows its own picture and counts its own points when it ends.
+  if (board_read_.empty() || run_ != nullptr) return;
+  if (CheckBox2->Checked()) {
+    Preview1->Start(board_read_, FieldTexts(*this), ModeOf(*CheckBox1),
+                    {BoardView1->Width(), BoardView1->Height()});
+  } else if (!board_points_) {
+    Preview1->Start(board_read_, FieldTexts(*this), ModeOf(*CheckBox1), {});
+  }
 }
 
-void TForm1::ShowPreview(RunBoards boards, BoardImage picture) {
-  if (!CheckBox2->Checked() || run_ != nullptr) return;
-  Application::HandleEvent([&] { BoardView1->ShowPreview(std::move(boards), std::move(picture)); });
+void TForm1::ShowPreview(PreviewResult preview) {
+  if (run_ != nullptr) return;
+  Application::HandleEvent([&] {
+    if (!preview.points) {
+      ForgetBoardRead(preview.boards.why_no_output);
+      return;
+    }
+    ShowPoints(preview.points);
+    if (!preview.drawn || !CheckBox2->Checked()) return;
+    BoardView1->ShowPreview(std::move(preview.boards), std::move(preview.picture));
+  });
 }
 
-void TForm1::PlaceBoardView() {
-  // The view takes what the window gains beyond its size with the view.
+void TForm1::PlaceControls() {
+  // What the window gained beyond its size with the view where it stands:
+  // the memo takes it but for the view's own side.
+  const bool right = BoardView1->Visible() && view_place_ == ViewPlace::kRight;
+  const bool below = BoardView1->Visible() && view_place_ == ViewPlace::kBelow;
   const TSize outer = OuterSize();
-  const int gained_width = outer.width - kSizeWithBoardView.width;
-  const int gained_height = outer.height - kSizeWithBoardView.height;
-  BoardView1->SetBounds(BoardView1->Left(), BoardView1->Top(),
-                        std::max(kLeastBoardView, kBoardViewPlace.width + gained_width),
-                        std::max(kLeastBoardView, kBoardViewPlace.height + gained_height));
+  const TSize base = right ? kSizeWithBoardView : below ? kSizeWithBoardViewBelow : kStoredSize;
+  const int gained_width = outer.width - base.width;
+  const int gained_height = outer.height - base.height;
+  const int memo_wider = right ? 0 : std::max(0, gained_width);
+  const int memo_taller = below ? 0 : std::max(0, gained_height);
+  Memo1->SetBounds(kMemoPlace.left, kMemoPlace.top, kMemoPlace.width + memo_wider,
+                   kMemoPlace.height + memo_taller);
+  Button3->SetBounds(kClearPlace.left, kClearPlace.top + memo_taller, kClearPlace.width,
+                     kClearPlace.height);
+  Label6->SetBounds(kWarningsPlace.left, kWarningsPlace.top + memo_taller,
+                    kWarningsPlace.width + memo_wider, kWarningsPlace.height);
+  if (!right && !below) return;
+  const TRect view = right ? kBoardViewPlace : kBoardViewBelow;
+  BoardView1->SetBounds(view.left, view.top, std::max(kLeastBoardView, view.width + gained_width),
+                        std::max(kLeastBoardView, view.height + gained_height));
 }
 
 void TForm1::Resize() {
-  if (BoardView1->Visible()) PlaceBoardView();
+  PlaceControls();
 }
 
 bool TForm1::AcceptsDrop(const std::vector<std::string>& files) {
@@ -373,7 +509,7 @@ void TForm1::Closing() {
   if (run_ != nullptr) run_->Cancel();
 }
 
-void TForm1::RotateFiles(velmaro::FileSystem& fs) {
+velmaro::RunReport TForm1::RotateFiles(velmaro::FileSystem& fs) {
   // The run reads the fields as they stand at its start: typing into them
   // while it goes changes nothing, and a second thread may ask them.
   velmaro::ParameterTexts parameters = FieldTexts(*this);
@@ -405,6 +541,7 @@ void TForm1::RotateFiles(velmaro::FileSystem& fs) {
             velmaro::RotateRun(fs, input, output, {parameters, log, separator}, settings, &report);
           });
   ShowWarnings(report);
+  return report;
 }
 
 void TForm1::ShowWarnings(const velmaro::RunReport& report) {
@@ -419,23 +556,26 @@ void TForm1::ShowWarnings(const velmaro::RunReport& report) {
   Label6->SetHint(lines);
 }
 
-void TForm1::RotateIntoBoardView() {
+velmaro::RunReport TForm1::RotateIntoBoardView() {
   // The centre as the run reads it: the run takes the fields' texts at its
   // start, before any event could change them.
-  const double centre_x = velmaro::IntegerReading(Latin1FromUtf8(Edit4->Text()));
-  const double centre_y = velmaro::IntegerReading(Latin1FromUtf8(Edit5->Text()));
+  const double centre_x = CentreReading(*Edit4);
+  const double centre_y = CentreReading(*Edit5);
   // The capture only watches the bytes going through: the output and the
   // log are those of a run without it.
   velmaro::BoardCapture capture(velmaro::SystemFileSystem());
+  velmaro::RunReport report;
   try {
-    RotateFiles(capture);
+    report = RotateFiles(capture);
   } catch (const RunCancelled&) {
     throw;  // the window is closing: no picture is wanted
   } catch (...) {
     ShowInputAlone(centre_x, centre_y);
     throw;  // on to the error box
   }
-  BoardView1->ShowRun({capture.before().Finish(), capture.after().Finish(), centre_x, centre_y});
+  BoardView1->ShowRun(
+      {capture.before().Finish(), capture.after().Finish(), centre_x, centre_y, {}});
+  return report;
 }
 
 void TForm1::ShowInputAlone(double centre_x, double centre_y) {
@@ -448,7 +588,7 @@ void TForm1::ShowInputAlone(double centre_x, double centre_y) {
     // shown next, says why.
     return;
   }
-  BoardView1->ShowRun({std::move(input), std::nullopt, centre_x, centre_y});
+  BoardView1->ShowRun({std::move(input), std::nullopt, centre_x, centre_y, {}});
 }
 
 void TForm1::AdjustPoint(TObject* /*Sender*/, std::string& X, std::string& Y) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,16 @@
 // `Unit1`, its components named by kind and number as the form declares them
 // (`Edit1`..`Edit5`, `Memo1`, `Button3`, `OpenDialog1`), and its handlers named
 // after component and event. `Button2Click`, the memo save, keeps its
-// handler's name although no control is bound to it: the form publishes it
-// as an operation that nothing in the window invokes. widgets/forms.h gives
-// these names their VCL-like classes, over Qt on Linux and Win32 on Windows.
+// handler's name although no button is bound to it: the memo's context menu
+// and Ctrl+S invoke it. widgets/forms.h gives these names their VCL-like
+// classes, over Qt on Linux and Win32 on Windows.
 
 /// The tool's window: the five rotation parameters, "Rotate", the log memo
 /// with "Clear", the two file dialogs of the rotate run, the progress of a
-/// long run, and the board view of the last run at its right when "Show
-/// board" is checked.
+/// long run, the board read named above them, and the board view of the
+/// last run at its right, or below where the screen has no room at the
+/// right, when "Show board" is checked. The memo and the view grow with the
+/// window.
 class TForm1 : public TForm {
  public:
   TForm1();
@@ -55,9 +59,12 @@ class TForm1 : public TForm {
   std::array<TLabel*, 5> ReadingLabels;
   TButton* Button5;      // "Board centre": the centre fields to the board's own
   PreviewRun* Preview1;  // the board read, turned by the fields as they stand
+  // Above everything: the board read, by its full name, with its record
+  // points; or why a board given cannot be read.
+  TLabel* BoardReadLabel;
 
-  /// Saves the memo's lines to a file chosen in SaveDialog1. No control is
-  /// bound to it.
+  /// Saves the memo's lines to a file chosen in SaveDialog1: "Save log..."
+  /// in the memo's context menu, and Ctrl+S anywhere in the window.
   void Button2Click(TObject* Sender);
   /// "Clear": empties the memo.
   void Button3Click(TObject* Sender);
@@ -71,8 +78,9 @@ class TForm1 : public TForm {
   /// input, but starts no other run and no "Clear". Closing the window
   /// stops the run as a failure would, silently.
   void Button4Click(TObject* Sender);
-  /// "Show board": widens the window by the board view, or takes it back to
-  /// its stored size.
+  /// "Show board": widens the window by the board view, or lengthens it where
+  /// the screen's work area has more room below, never beyond the work area;
+  /// or takes the view away again. The view previews the board read at once.
   void ShowBoard(bool shown);
   /// Turns and shifts one point by the fields' current texts and logs it.
   void AdjustPoint(TObject* Sender, std::string& X, std::string& Y);
@@ -80,9 +88,12 @@ class TForm1 : public TForm {
   /// of the board read last, in whole mils.
   void Button5Click(TObject* Sender);
   /// Takes `file_name` as a dropped board: the next "Rotate" turns it and
-  /// asks only for the output, and it is read for the preview.
+  /// asks only for the output, and it is read for the preview and its
+  /// record points. A file that cannot be opened is not taken: the window
+  /// says why, and has no board read.
   void TakeInput(const std::string& file_name);
-  /// The board read last, by a run that succeeded or a drop; empty before.
+  /// The board read last, by a run that succeeded or a drop; empty before,
+  /// and after a board that cannot be read.
   const std::string& BoardRead() const { return board_read_; }
 
   void Resize() override;
@@ -94,19 +105,26 @@ class TForm1 : public TForm {
   void DropFiles(const std::vector<std::string>& files) override;
 
  private:
-  void RotateFiles(velmaro::FileSystem& fs);
+  velmaro::RunReport RotateFiles(velmaro::FileSystem& fs);
   void ShowWarnings(const velmaro::RunReport& report);
-  void RotateIntoBoardView();
+  velmaro::RunReport RotateIntoBoardView();
   void ShowInputAlone(double centre_x, double centre_y);
   void ShowReading(std::size_t field);
-  void SetBoardRead(const std::string& file_name);
+  void SetBoardRead(const std::string& file_name, std::optional<std::uint64_t> points);
+  void ShowPoints(std::optional<std::uint64_t> points);
+  void ForgetBoardRead(const std::string& why);
   void StartPreview();
-  void ShowPreview(RunBoards boards, BoardImage picture);
-  void PlaceBoardView();
+  void ShowPreview(PreviewResult preview);
+  void PlaceControls();
+
+  /// Where the board view stands, when shown.
+  enum class ViewPlace { kRight, kBelow };
 
   BackgroundRun* run_ = nullptr;  // the run going on, if any
   std::string board_read_;
-  bool input_dropped_ = false;  // the next "Rotate" asks only for the output
+  std::optional<std::uint64_t> board_points_;  // of the board read, once counted
+  bool input_dropped_ = false;                 // the next "Rotate" asks only for the output
+  ViewPlace view_place_ = ViewPlace::kRight;
 };
 
 /// The one window of the tool, set at start-up.

@@ -248,7 +248,7 @@ void PaintBoard(Painter& painter, const BoardToDevice& to_device, const BoardDra
 }
 
 void PaintOutsideMarks(Painter& painter, const BoardToDevice& to_device,
-                       const BoardDrawing& drawing) {
+                       const BoardDrawing& drawing, const DeviceBox& kept_clear) {
   // Pixels. A square about the shape's point outside, a little wider than
   // the shape but no wider than a marker: a long track is marked at its end.
   // Squares on whole pixels are the cheapest thing to stroke, and each
@@ -276,6 +276,10 @@ void PaintOutsideMarks(Painter& painter, const BoardToDevice& to_device,
     const double y = std::round(point.y);
     if (x + half < view.left || x - half > view.right || y + half < view.top ||
         y - half > view.bottom) {
+      continue;
+    }
+    if (x + half >= kept_clear.left && x - half <= kept_clear.right && y + half >= kept_clear.top &&
+        y - half <= kept_clear.bottom) {
       continue;
     }
     // Within the view the offsets are whole, at least 0 and below 2^28 (an

@@ -13,9 +13,10 @@ void PaintBoard(Painter& painter, const BoardToDevice& to_device, const BoardDra
                 BoardStyle style);
 
 /// Marks each shape of `drawing` that has a point outside the area with a
-/// square in device space, so that even a shape far smaller than a pixel
-/// shows. The painter's coordinates are the device's.
+/// square outline in device space, so that even a shape far smaller than a
+/// pixel shows; no mark touches `kept_clear`. The painter's coordinates are
+/// the device's.
 void PaintOutsideMarks(Painter& painter, const BoardToDevice& to_device,
-                       const BoardDrawing& drawing);
+                       const BoardDrawing& drawing, const DeviceBox& kept_clear);
 
 }  // namespace velmaro

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "picture/board_painter.h"
 #include "picture/layer_colours.h"
@@ -25,6 +26,8 @@ constexpr double kCentreArm = 11;
 constexpr double kCentreRing = 5;
 constexpr double kScaleBarPart = 0.2;  // of the view's width, at most
 constexpr double kLabelSize = 14;
+// Why there is no output: lines beneath "no output", at most this many.
+constexpr std::size_t kMostReasonLines = 6;
 // A picture of less than this many mils either way (a lone via) is shown as
 // this wide.
 constexpr double kSmallestExtent = 100;
@@ -78,10 +81,56 @@ std::string LengthLabel(double mils) {
   return text;
 }
 
-void DrawBoard(Painter& painter, const BoardToDevice& to_device, const BoardDrawing& drawing,
-               BoardStyle style) {
-  PaintBoard(painter, to_device, drawing, style);
-  PaintOutsideMarks(painter, to_device, drawing);
+/// `text` as the picture's font writes it: printable ASCII, each other
+/// character (a UTF-8 sequence) a "?".
+std::string PrintableAscii(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xc0) continue;  // the rest of a sequence
+    shown += byte >= 0x20 && byte < 0x7f ? c : '?';
+  }
+  return shown;
+}
+
+/// `text` broken at spaces into lines of at most `width` characters, a word
+/// longer than that cut; after `most` lines the last ends with "...".
+std::vector<std::string> WrappedLines(const std::string& text, std::size_t width,
+                                      std::size_t most) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.size(), start + width);
+    if (end < text.size()) {
+      const std::size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > start) end = space;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  if (lines.size() > most) {
+    lines.resize(most);
+    std::string& last = lines.back();
+    last = last.substr(0, std::min(last.size(), width > 3 ? width - 3 : 0)) + "...";
+  }
+  return lines;
+}
+
+void DrawNoOutput(Painter& painter, const TurnPicture& picture, const PictureView& view) {
+  const double margin = Margin(view.width, view.height);
+  const double left = margin / 2;
+  painter.SetColour(kAnnotation);
+  painter.ShowText(left, 2 * kLabelSize, 1.5 * kLabelSize, "no output");
+  const double advance = painter.MeasureFont().advance * kLabelSize;
+  if (picture.why_no_output.empty() || advance <= 0) return;
+  const auto width = static_cast<std::size_t>(std::max(8.0, (view.width - 2 * left) / advance));
+  double y = 2 * kLabelSize;
+  for (const std::string& line :
+       WrappedLines(PrintableAscii(picture.why_no_output), width, kMostReasonLines)) {
+    y += 1.3 * kLabelSize;
+    painter.ShowText(left, y, kLabelSize, line);
+  }
 }
 
 void DrawArea(Painter& painter, const BoardToDevice& to_device) {
@@ -111,22 +160,47 @@ void DrawCentre(Painter& painter, const BoardToDevice& to_device, const TurnPict
   painter.Stroke();
 }
 
-void DrawScale(Painter& painter, const BoardToDevice& to_device, const PictureView& view) {
+/// The scale bar in the lower left corner: a round length of board and its
+/// label above it.
+struct ScaleBar {
+  static constexpr double kTick = 5;
+  double x;  // the bar's left end, in pixels
+  double y;
+  double length;
+  std::string label;
+
+  /// Where the bar and its label stand, their strokes included.
+  DeviceBox Place(Painter& painter) const {
+    const double label_width =
+        4 + painter.MeasureFont().advance * kLabelSize * static_cast<double>(label.size());
+    return {x - 2, y - kTick - 3 - kLabelSize, x + std::max(length, label_width) + 2, y + 2};
+  }
+};
+
+ScaleBar ScaleBarOf(const BoardToDevice& to_device, const PictureView& view) {
   const double pixels_per_mil = to_device.scale;
   const double margin = Margin(view.width, view.height);
   const double mils = RoundLength(kScaleBarPart * view.width / pixels_per_mil);
-  const double length = mils * pixels_per_mil;
-  const double x = margin / 2;
-  const double y = view.height - margin / 3;
-  constexpr double kTick = 5;
-  painter.MoveTo(x, y - kTick);
+  return {margin / 2, view.height - margin / 3, mils * pixels_per_mil, LengthLabel(mils)};
+}
+
+void DrawScale(Painter& painter, const ScaleBar& bar) {
+  const auto& [x, y, length, label] = bar;
+  painter.MoveTo(x, y - ScaleBar::kTick);
   painter.LineTo(x, y);
   painter.LineTo(x + length, y);
-  painter.LineTo(x + length, y - kTick);
+  painter.LineTo(x + length, y - ScaleBar::kTick);
   painter.SetColour(kAnnotation);
   painter.SetLineWidth(2);
   painter.Stroke();
-  painter.ShowText(x + 4, y - kTick - 3, kLabelSize, LengthLabel(mils));
+  painter.ShowText(x + 4, y - ScaleBar::kTick - 3, kLabelSize, label);
+}
+
+void DrawBoard(Painter& painter, const BoardToDevice& to_device, const PictureView& view,
+               const BoardDrawing& drawing, BoardStyle style) {
+  PaintBoard(painter, to_device, drawing, style);
+  // The marks stay off the scale bar, which they would hide.
+  PaintOutsideMarks(painter, to_device, drawing, ScaleBarOf(to_device, view).Place(painter));
 }
 
 }  // namespace
@@ -193,16 +267,14 @@ void DrawPicturePart(Painter& painter, const TurnPicture& picture, const Picture
       painter.Fill();
       break;
     case PicturePart::kBefore:
-      DrawBoard(painter, to_device, *picture.before,
+      DrawBoard(painter, to_device, view, *picture.before,
                 picture.after != nullptr ? BoardStyle::kFaint : BoardStyle::kLayerColours);
       break;
     case PicturePart::kAfter:
       if (picture.after != nullptr) {
-        DrawBoard(painter, to_device, *picture.after, BoardStyle::kLayerColours);
+        DrawBoard(painter, to_device, view, *picture.after, BoardStyle::kLayerColours);
       } else {
-        painter.SetColour(kAnnotation);
-        painter.ShowText(Margin(view.width, view.height) / 2, 2 * kLabelSize, 1.5 * kLabelSize,
-                         "no output");
+        DrawNoOutput(painter, picture, view);
       }
       break;
     case PicturePart::kArea:
@@ -212,7 +284,7 @@ void DrawPicturePart(Painter& painter, const TurnPicture& picture, const Picture
       DrawCentre(painter, to_device, picture);
       break;
     case PicturePart::kScale:
-      DrawScale(painter, to_device, view);
+      DrawScale(painter, ScaleBarOf(to_device, view));
       break;
   }
   painter.Restore();

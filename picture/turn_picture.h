@@ -21,6 +21,9 @@ struct TurnPicture {
   const BoardDrawing* after;  // null: no output; the input shows in colour
   double centre_x;            // mils
   double centre_y;
+  /// Without an output: why, said where "no output" stands; empty says only
+  /// that.
+  std::string_view why_no_output = {};
 };
 
 enum class PictureFormat { kSvg, kPng, kPdf };

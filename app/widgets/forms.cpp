@@ -4,6 +4,7 @@
 
 #include "../run_boards.h"
 #include "files/failure_message.h"
+#include "files/in_out_error.h"
 #include "widget_set.h"
 
 namespace {
@@ -162,6 +163,9 @@ void TMemo::ForEachDisplayLine(const std::function<void(std::string_view line)>&
 void TMemo::MoveCaretToEnd() {
   memo_.MoveCaretToEnd();
 }
+void TMemo::AddMenuItem(std::string_view caption, std::string_view shortcut, TNotifyEvent action) {
+  memo_.AddMenuItem(caption, shortcut, std::move(action));
+}
 
 TBoardView::TBoardView(TForm* owner)
     : TControl(owner, widget_set::CreateBoardView(*owner)), view_(PartOf<WSBoardView>(Handle())) {}
@@ -227,6 +231,18 @@ TSize TForm::OuterSize() const {
 TSize TForm::ClientSize() const {
   return handle_->ClientSize();
 }
+TRect TForm::OuterBounds() const {
+  return handle_->OuterBounds();
+}
+void TForm::SetMinimumSize(TSize size) {
+  handle_->SetMinimumSize(size);
+}
+TRect TForm::WorkArea() const {
+  return handle_->WorkArea();
+}
+void TForm::AddShortcut(std::string_view shortcut, TNotifyEvent action) {
+  handle_->AddShortcut(shortcut, std::move(action));
+}
 void TForm::SetFont(std::string_view family, int points) {
   handle_->SetFont(family, points);
 }
@@ -277,9 +293,23 @@ std::string Title() {
   return title;
 }
 
+std::string FailureText(const std::exception& failure) {
+  std::string text;
+  if (const auto* file_failure = dynamic_cast<const velmaro::EInOutError*>(&failure)) {
+    // A file's failure in the command line's words, the file by its full
+    // name, as a sentence: "The output /home/ann/in.pcb: ...".
+    text = velmaro::FileFailureText(*file_failure, file_failure->file());
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+      text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+  } else {
+    text = velmaro::WithFullStop(failure.what());
+  }
+  return widget_set::FailureText(text);
+}
+
 void ShowException(const std::exception& failure) {
-  MessageDlg(Title(), widget_set::FailureText(velmaro::WithFullStop(failure.what())),
-             TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+  MessageDlg(Title(), FailureText(failure), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
 void HandleEvent(const std::function<void()>& handler) {

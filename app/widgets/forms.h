@@ -187,6 +187,10 @@ class TMemo : public TControl {
   void ForEachDisplayLine(const std::function<void(std::string_view line)>& take) const;
   /// Puts the caret after the last character and shows it.
   void MoveCaretToEnd();
+  /// Adds an entry to the memo's context menu, after its editing entries;
+  /// `shortcut` ("Ctrl+S"), when not empty, is shown beside it. The key
+  /// itself is the form's (TForm::AddShortcut).
+  void AddMenuItem(std::string_view caption, std::string_view shortcut, TNotifyEvent action);
 
  private:
   WSMemo& memo_;
@@ -261,6 +265,16 @@ class TForm : public TObject {
   /// Sizes the window, frame included, keeping its top left corner.
   void SetOuterSize(TSize size);
   TSize OuterSize() const;
+  /// The window's place on the screen, frame included.
+  TRect OuterBounds() const;
+  /// The smallest outer size the user can give the window.
+  void SetMinimumSize(TSize size);
+  /// The work area (the screen less its task bars and docks) of the monitor
+  /// that shows the window, in the units of OuterBounds().
+  TRect WorkArea() const;
+  /// Calls `action` when `shortcut` ("Ctrl+S", "F1") is pressed anywhere in
+  /// the window.
+  void AddShortcut(std::string_view shortcut, TNotifyEvent action);
   TSize ClientSize() const;
   /// The font of the form and of its controls.
   void SetFont(std::string_view family, int points);
@@ -349,6 +363,10 @@ namespace Application {
 /// The executable's file name cut before its first ".", every character
 /// after the first in lower case.
 std::string Title();
+
+/// The text of the error box for `failure`, as ShowException shows it; on
+/// any thread.
+std::string FailureText(const std::exception& failure);
 
 /// The default handler of a failure in an event handler: the error box
 /// with the failure's message, ended by a full stop.

@@ -85,6 +85,8 @@ class WSMemo : public WSControl {
   virtual std::string Line(std::ptrdiff_t index) const = 0;
   virtual void ForEachDisplayLine(const std::function<void(std::string_view line)>& take) const = 0;
   virtual void MoveCaretToEnd() = 0;
+  virtual void AddMenuItem(std::string_view caption, std::string_view shortcut,
+                           TNotifyEvent action) = 0;
 };
 
 class WSBoardView : public WSControl {
@@ -117,6 +119,10 @@ class WSForm {
   virtual void SetBounds(int left, int top, int outer_width, int outer_height) = 0;
   virtual void SetOuterSize(TSize size) = 0;
   virtual TSize OuterSize() const = 0;
+  virtual TRect OuterBounds() const = 0;
+  virtual void SetMinimumSize(TSize size) = 0;
+  virtual TRect WorkArea() const = 0;
+  virtual void AddShortcut(std::string_view shortcut, TNotifyEvent action) = 0;
   virtual TSize ClientSize() const = 0;
   virtual void SetFont(std::string_view family, int points) = 0;
   virtual void SetTabOrder(const std::vector<TControl*>& controls) = 0;

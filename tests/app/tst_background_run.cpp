@@ -30,7 +30,7 @@ QString OpenDialogShowing(const QString& name) {
   return QStringLiteral("open dialog \"%1\" [PCB files (*.pcb)]").arg(name);
 }
 QString SaveDialogShowing(const QString& name) {
-  return QStringLiteral("save dialog \"%1\" [pcb files (*.pcb)]").arg(name);
+  return QStringLiteral("save dialog \"%1\" [PCB files (*.pcb)]").arg(name);
 }
 
 /// A board of `points` free vias, none on the centre, each turned and logged.

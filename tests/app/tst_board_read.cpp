@@ -301,8 +301,9 @@ class BoardReadTest : public QObject {
     QtWidgetOf(form_.get())->resize(window + QSize(200, 120));
     QTRY_COMPARE(view->size(), stored + QSize(200, 120));
     QVERIFY(QtWidgetOf(form_.get())->rect().contains(view->geometry()));
+    // No lower than the stored layout: the view gives up only width.
     QtWidgetOf(form_.get())->resize(window - QSize(100, 50));
-    QTRY_COMPARE(view->size(), stored - QSize(100, 50));
+    QTRY_COMPARE(view->size(), stored - QSize(100, 0));
     QtWidgetOf(form_.get())->resize(window);
     QTRY_COMPARE(view->size(), stored);
 

@@ -56,6 +56,7 @@ class FormTest : public QObject {
     QTest::newRow("Button4") << "Button4" << QRect(48, 144, 75, 25)  << "Rotate";
     QTest::newRow("CheckBox1") << "CheckBox1" << QRect(48, 360, 97, 17) << "Whole board";
     QTest::newRow("CheckBox2") << "CheckBox2" << QRect(48, 384, 97, 17) << "Show board";
+    QTest::newRow("BoardReadLabel") << "BoardReadLabel" << QRect(48, 24, 593, 30) << "";
     // clang-format on
   }
   void placesEveryControlWithItsText() {
@@ -73,11 +74,32 @@ class FormTest : public QObject {
     QCOMPARE(widget->geometry(), expected);
     QCOMPARE(TextOf(widget), text);
     QCOMPARE(widget->font().pointSize(), 8);
-    // Controls keep their place and size whatever the window's size.
-    for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
-      QtWidgetOf(form_.get())->resize(size);
-      QCOMPARE(widget->geometry(), expected);
+    // Controls keep their place and size whatever the window's size, but
+    // the memo, which takes what the window gains, and "Clear" beneath it.
+    // The window is never smaller than its stored size.
+    QWidget* window = QtWidgetOf(form_.get());
+    const QSize stored = window->size();
+    for (const QSize size : {QSize(300, 200), QSize(1200, 900), QSize(800, 300)}) {
+      window->resize(size);
+      QCOMPARE(window->size(), size.expandedTo(stored));
+      const QSize gained = window->size() - stored;
+      QRect grown = expected;
+      if (control == "Memo1") grown.adjust(0, 0, gained.width(), gained.height());
+      if (control == "Button3") grown.translate(0, gained.height());
+      QCOMPARE(widget->geometry(), grown);
     }
+  }
+
+  void theMemoGrowsWithTheWindowAndTheWarningsStayBeneathIt() {
+    QWidget* window = QtWidgetOf(form_.get());
+    const QRect memo = QtWidgetOf(form_->Memo1)->geometry();
+    const QRect warnings = QtWidgetOf(form_->Label6)->geometry();
+    window->resize(window->size() + QSize(250, 180));
+    QCOMPARE(QtWidgetOf(form_->Memo1)->geometry(), memo.adjusted(0, 0, 250, 180));
+    QCOMPARE(QtWidgetOf(form_->Label6)->geometry(),
+             warnings.translated(0, 180).adjusted(0, 0, 250, 0));
+    QVERIFY(QtWidgetOf(form_->Label6)->y() > QtWidgetOf(form_->Button3)->geometry().bottom());
+    QVERIFY(window->rect().contains(QtWidgetOf(form_->Label6)->geometry()));
   }
 
   void tabVisitsMemoFieldsClearRotateAndTheCheckBoxesInTurn() {
@@ -195,14 +217,22 @@ class FormTest : public QObject {
  private:
   QWidget* Control(const QString& name) const {
     const std::map<QString, QWidget*> controls{
-        {"Label1", QtWidgetOf(form_->Label1)},      {"Label2", QtWidgetOf(form_->Label2)},
-        {"Label3", QtWidgetOf(form_->Label3)},      {"Label4", QtWidgetOf(form_->Label4)},
-        {"Label5", QtWidgetOf(form_->Label5)},      {"Memo1", QtWidgetOf(form_->Memo1)},
-        {"Edit1", QtWidgetOf(form_->Edit1)},        {"Edit2", QtWidgetOf(form_->Edit2)},
-        {"Edit3", QtWidgetOf(form_->Edit3)},        {"Edit4", QtWidgetOf(form_->Edit4)},
-        {"Edit5", QtWidgetOf(form_->Edit5)},        {"Button3", QtWidgetOf(form_->Button3)},
-        {"Button4", QtWidgetOf(form_->Button4)},    {"CheckBox1", QtWidgetOf(form_->CheckBox1)},
-        {"CheckBox2", QtWidgetOf(form_->CheckBox2)}};
+        {"Label1", QtWidgetOf(form_->Label1)},
+        {"Label2", QtWidgetOf(form_->Label2)},
+        {"Label3", QtWidgetOf(form_->Label3)},
+        {"Label4", QtWidgetOf(form_->Label4)},
+        {"Label5", QtWidgetOf(form_->Label5)},
+        {"Memo1", QtWidgetOf(form_->Memo1)},
+        {"Edit1", QtWidgetOf(form_->Edit1)},
+        {"Edit2", QtWidgetOf(form_->Edit2)},
+        {"Edit3", QtWidgetOf(form_->Edit3)},
+        {"Edit4", QtWidgetOf(form_->Edit4)},
+        {"Edit5", QtWidgetOf(form_->Edit5)},
+        {"Button3", QtWidgetOf(form_->Button3)},
+        {"Button4", QtWidgetOf(form_->Button4)},
+        {"CheckBox1", QtWidgetOf(form_->CheckBox1)},
+        {"CheckBox2", QtWidgetOf(form_->CheckBox2)},
+        {"BoardReadLabel", QtWidgetOf(form_->BoardReadLabel)}};
     return controls.at(name);
   }
 

@@ -14,7 +14,7 @@ namespace {
 
 const QString kQuestion = R"(box "Confirm" question "File exists, Replace?" &Yes*,&No)";
 
-QString SaveDialogShowing(const QString& name, const QString& filter = "pcb files (*.pcb)") {
+QString SaveDialogShowing(const QString& name, const QString& filter = "PCB files (*.pcb)") {
   return QStringLiteral("save dialog \"%1\" [%2]").arg(name, filter);
 }
 
@@ -126,7 +126,7 @@ class MemoSaveTest : public QObject {
   void theDialogRemembersNameAndFilterButNotACancel() {
     const QString other = folder_.filePath("log.txt");
     Save({Then(SelectFilter(1), TypeFileName(other))});
-    const QString remembered = SaveDialogShowing(other, "all files (*)");
+    const QString remembered = SaveDialogShowing(other, "All files (*)");
     QCOMPARE(Save({CancelDialog()}), QStringList{remembered});
     QCOMPARE(Save({Then(SelectFilter(0), CancelDialog())}), QStringList{remembered});
     QCOMPARE(Save({Confirm(), Press(QMessageBox::No)}), QStringList({remembered, kQuestion}));
@@ -148,8 +148,13 @@ class MemoSaveTest : public QObject {
     const QString in_missing_folder = folder_.filePath("missing/memo.pcb");
     const QStringList seen = Save({TypeFileName(in_missing_folder), Press(QMessageBox::Ok)},
                                   /*as_handler=*/true);
-    // A folder missing on the way is the system's "path not found", code 3.
-    QCOMPARE(seen.value(1), QString(R"(box "tst_memo_save" stop "Invalid filename." OK*)"));
+    // A folder missing on the way is the system's "path not found", code 3;
+    // the box names the file as the log and says what its message hides.
+    QCOMPARE(
+        seen.value(1),
+        QString(
+            R"(box "tst_memo_save" stop "The log %1: its folder does not exist: Invalid filename." OK*)")
+            .arg(in_missing_folder));
     QCOMPARE(ReadFile(in_missing_folder), QByteArray("(none)"));
     QCOMPARE(QtWidgetOf(form_->Memo1)->toPlainText(), QString("Memo1"));
   }

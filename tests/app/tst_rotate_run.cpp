@@ -38,7 +38,7 @@ QString OpenDialogShowing(const QString& name) {
   return QStringLiteral("open dialog \"%1\" [PCB files (*.pcb)]").arg(name);
 }
 QString SaveDialogShowing(const QString& name) {
-  return QStringLiteral("save dialog \"%1\" [pcb files (*.pcb)]").arg(name);
+  return QStringLiteral("save dialog \"%1\" [PCB files (*.pcb)]").arg(name);
 }
 QString ErrorBox(const QString& message) {
   return QStringLiteral(R"(box "Rotaterun" stop "%1" OK*)").arg(message);
@@ -124,10 +124,11 @@ class RotateRunTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("log");
     // clang-format off
+    // A file's failure names its role and the file: %1 stands for its full name.
     QTest::newRow("input missing") << "missing.pcb" << "turned.pcb" << kBoard
-        << "File not found." << QStringList{};
+        << "The board to turn %1: File not found." << QStringList{};
     QTest::newRow("input chosen as output") << "board.pcb" << "board.pcb" << kBoard
-        << "I/O error 32." << QStringList{};
+        << "The output %1: it is the board being read: I/O error 32." << QStringList{};
     QTest::newRow("overflow at the second point") << "board.pcb" << "turned.pcb"
         << QByteArray("FV\r\n3000 3000\r\nFV\r\n1e400 0\r\n")
         << "Floating point overflow." << kLog.mid(0, 1);
@@ -144,7 +145,9 @@ class RotateRunTest : public QObject {
 
     const QStringList seen = Rotate(folder_.filePath(input), folder_.filePath(output));
 
-    QCOMPARE(seen, QStringList({OpenDialogShowing(""), SaveDialogShowing(""), ErrorBox(message)}));
+    const QString file = folder_.filePath(message.startsWith("The output") ? output : input);
+    QCOMPARE(seen, QStringList({OpenDialogShowing(""), SaveDialogShowing(""),
+                                ErrorBox(message.contains("%1") ? message.arg(file) : message)}));
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + log);
     QCOMPARE(ReadFile(board_), board);
     if (output != input) QCOMPARE(ReadFile(folder_.filePath(output)), QByteArray("old"));

@@ -39,6 +39,11 @@ QImage PictureImage(const velmaro::TurnPicture& picture, const velmaro::PictureV
   return image;
 }
 
+velmaro::TurnPicture PictureOf(const RunBoards& run) {
+  return {&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y,
+          run.why_no_output};
+}
+
 QColor BackgroundColour() {
   return QColor::fromRgbF(static_cast<float>(velmaro::kBackground.red),
                           static_cast<float>(velmaro::kBackground.green),
@@ -49,8 +54,7 @@ QColor BackgroundColour() {
 
 QImage RunPicture(const RunBoards& run, QSize size) {
   if (size.isEmpty()) return {};
-  return PictureImage({&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y},
-                      velmaro::PictureView{size.width(), size.height()});
+  return PictureImage(PictureOf(run), velmaro::PictureView{size.width(), size.height()});
 }
 
 BoardView::BoardView(QWidget* owner) : QWidget(owner), view_{width(), height()} {
@@ -89,7 +93,7 @@ std::optional<cairo_matrix_t> BoardView::Matrix() const {
 }
 
 velmaro::TurnPicture BoardView::Picture() const {
-  return {&run_->before, run_->after ? &*run_->after : nullptr, run_->centre_x, run_->centre_y};
+  return PictureOf(*run_);
 }
 
 void BoardView::Render() {

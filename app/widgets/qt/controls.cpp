@@ -3,7 +3,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QLocale>
+#include <QScreen>
+#include <QShortcut>
 #include <utility>
 
 #include "widgets/qt/board_image_data.h"
@@ -17,6 +20,10 @@ namespace {
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TRect RectOf(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 /// A control's part over its Qt widget, a `QtType` child of the form's
@@ -34,10 +41,7 @@ class QtControl : public Part, public QtWidgetHolder {
   void SetBounds(const TRect& bounds) override {
     widget_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
   }
-  TRect Bounds() const override {
-    const QRect place = widget_->geometry();
-    return {place.x(), place.y(), place.width(), place.height()};
-  }
+  TRect Bounds() const override { return RectOf(widget_->geometry()); }
   TSize PreferredSize() const override {
     const QSize size = widget_->sizeHint();
     return {size.width(), size.height()};
@@ -134,6 +138,11 @@ class QtMemo : public QtControl<WSMemo, MemoWidget> {
     widget_->ForEachDisplayLine([&](const QString& line) { take(line.toStdString()); });
   }
   void MoveCaretToEnd() override { widget_->MoveCaretToEnd(); }
+  void AddMenuItem(std::string_view caption, std::string_view shortcut,
+                   TNotifyEvent action) override {
+    widget_->AddMenuItem(FromUtf8(caption), QKeySequence(FromUtf8(shortcut)),
+                         [action = std::move(action)] { Application::HandleEvent(action); });
+  }
 };
 
 class QtBoardView : public QtControl<WSBoardView, BoardView> {
@@ -162,6 +171,16 @@ class QtForm : public WSForm, public QtWidgetHolder {
   TSize OuterSize() const override {
     const QSize size = window_.frameGeometry().size();
     return {size.width(), size.height()};
+  }
+  TRect OuterBounds() const override { return RectOf(window_.frameGeometry()); }
+  void SetMinimumSize(TSize size) override {
+    window_.SetMinimumOuterSize(QSize(size.width, size.height));
+  }
+  TRect WorkArea() const override { return RectOf(window_.screen()->availableGeometry()); }
+  void AddShortcut(std::string_view shortcut, TNotifyEvent action) override {
+    auto* key = new QShortcut(QKeySequence(FromUtf8(shortcut)), &window_);
+    QObject::connect(key, &QShortcut::activated,
+                     [action = std::move(action)] { Application::HandleEvent(action); });
   }
   TSize ClientSize() const override { return {window_.width(), window_.height()}; }
   void SetFont(std::string_view family, int points) override {

@@ -59,15 +59,20 @@ class MessageForm : public ScreenPlaced<QMessageBox> {
   bool closed_from_frame_ = false;
 };
 
-/// "PCB files|*.pcb|All files|*.*" as Qt's name filters. "*.*" lists every
+/// "PCB files (*.pcb)|*.pcb|All files (*.*)|*.*" as Qt's name filters,
+/// which take their patterns from the parentheses at the end: a
+/// description's own shown patterns give way to them. "*.*" lists every
 /// file, also one without an extension, so it becomes "*".
 QStringList NameFilters(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const qsizetype shown = description.lastIndexOf(QStringLiteral(" ("));
+    if (shown >= 0 && description.endsWith(QLatin1Char(')'))) description.truncate(shown);
     QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
     std::replace(patterns.begin(), patterns.end(), QStringLiteral("*.*"), QStringLiteral("*"));
-    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+    filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                    QLatin1Char(')'));
   }
   return filters;

@@ -32,19 +32,29 @@ void FormWidget::SetBounds(int left, int top, int width, int height) {
   SetOuterSize(QSize(width, height));
 }
 
+QSize FormWidget::FrameSize() const {
+  return frameGeometry().size() - size();
+}
+
 void FormWidget::SetOuterSize(QSize size) {
   if (isVisible()) {
-    resize(size - (frameGeometry().size() - this->size()));
+    resize(size - FrameSize());
   } else {
     resize(size);
     outer_size_ = size;
   }
 }
 
+void FormWidget::SetMinimumOuterSize(QSize size) {
+  minimum_outer_size_ = size;
+  setMinimumSize(isVisible() ? size - FrameSize() : size);
+}
+
 void FormWidget::showEvent(QShowEvent* event) {
+  // Qt sizes the client area; the frame is known only now.
+  if (minimum_outer_size_.isValid()) setMinimumSize(minimum_outer_size_ - FrameSize());
   if (outer_size_.isValid()) {
-    // Qt sizes the client area; the frame is known only now.
-    resize(outer_size_ - (frameGeometry().size() - size()));
+    resize(outer_size_ - FrameSize());
     outer_size_ = QSize();
   }
   QWidget::showEvent(event);

@@ -19,6 +19,9 @@ class FormWidget : public QWidget {
   /// Sizes the window, frame included, keeping its top left corner; before
   /// the window is shown, when it is shown.
   void SetOuterSize(QSize size);
+  /// The smallest size the user can give the window, frame included; before
+  /// the window is shown, from when it is shown.
+  void SetMinimumOuterSize(QSize size);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -30,5 +33,9 @@ class FormWidget : public QWidget {
 
  private:
   TForm& form_;
+  /// The frame's share of the outer size, once the window is shown.
+  QSize FrameSize() const;
+
   QSize outer_size_;  // still to be applied while valid
+  QSize minimum_outer_size_;
 };

@@ -339,7 +339,16 @@ void MemoWidget::contextMenuEvent(QContextMenuEvent* event) {
   add("Delete", QKeySequence::Delete, HasSelection(), [this] { Type(QString()); });
   menu.addSeparator();
   add("Select All", QKeySequence::SelectAll, true, [this] { SelectAll(); });
+  if (!menu_items_.empty()) menu.addSeparator();
+  for (const MenuItem& item : menu_items_) {
+    menu.addAction(item.caption, item.action)->setShortcut(item.shortcut);
+  }
   menu.exec(event->globalPos());
+}
+
+void MemoWidget::AddMenuItem(const QString& caption, const QKeySequence& shortcut,
+                             std::function<void()> action) {
+  menu_items_.push_back({caption, shortcut, std::move(action)});
 }
 
 void MemoWidget::wheelEvent(QWheelEvent* event) {

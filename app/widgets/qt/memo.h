@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QKeySequence>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,10 @@ class MemoWidget : public QAbstractScrollArea {
   TextPosition Caret() const { return caret_; }
   /// Puts the caret after the last character and shows it.
   void MoveCaretToEnd();
+  /// Adds an entry to the context menu, after the editing entries, with
+  /// `shortcut` shown beside it.
+  void AddMenuItem(const QString& caption, const QKeySequence& shortcut,
+                   std::function<void()> action);
 
  signals:
   /// The text changed, by the user or by the program.
@@ -152,6 +157,12 @@ class MemoWidget : public QAbstractScrollArea {
   TextPosition added_from_;    // the end before the lines added
   bool caret_shown_ = false;
   QBasicTimer blink_;
+  struct MenuItem {
+    QString caption;
+    QKeySequence shortcut;
+    std::function<void()> action;
+  };
+  std::vector<MenuItem> menu_items_;  // after the editing entries
   // The layouts of the lines last shown; made again after any change.
   mutable std::map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
 };

@@ -12,11 +12,12 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kSample = 22;  // the width of a sample line
 constexpr int kGap = 6;
-constexpr int kRows = 4;
+constexpr int kRows = 5;
+constexpr int kMarkSample = 10;  // the side of the outside mark's square
 constexpr char kPreviewMark[] = "preview - not written";
 
 const std::array<const char*, kRows> kTexts = {"input", "output (layer colours)", "centre",
-                                               "area 0 to 32000 mil"};
+                                               "area 0 to 32000 mil", "outside the area"};
 
 QColor ToQColor(const velmaro::Colour& colour) {
   return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
@@ -45,9 +46,8 @@ void DrawLegend(QPainter& painter, QSize view) {
   const QFontMetrics metrics = painter.fontMetrics();
   const QRect place = LegendPlace(view, metrics);
   painter.save();
-  QColor panel = ToQColor(velmaro::kBackground);
-  panel.setAlpha(220);
-  painter.fillRect(place, panel);
+  // Opaque: the marks of shapes outside the area never show through.
+  painter.fillRect(place, ToQColor(velmaro::kBackground));
   const int x = place.left() + kPadding;
   const int row = metrics.height();
   const auto middle = [&](int i) { return place.top() + kPadding + i * row + row / 2; };
@@ -62,6 +62,9 @@ void DrawLegend(QPainter& painter, QSize view) {
   Line(painter, annotation, cross_x - 5, middle(2), cross_x + 5, Qt::SolidLine);
   painter.drawLine(cross_x, middle(2) - 5, cross_x, middle(2) + 5);
   Line(painter, ToQColor(velmaro::kAreaFrame), x, middle(3), x + kSample, Qt::DashLine);
+  painter.setPen(QPen(ToQColor(velmaro::kOutsideMark), 2));
+  painter.drawRect(cross_x - kMarkSample / 2, middle(4) - kMarkSample / 2, kMarkSample,
+                   kMarkSample);
   painter.setPen(annotation);
   for (int i = 0; i < kRows; ++i) {
     painter.drawText(QRect(x + kSample + kGap, middle(i) - row / 2, place.width(), row),
