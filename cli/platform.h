@@ -21,10 +21,11 @@ int LastStreamErrorCode();
 /// Whether the stream is a terminal, which a person reads as it comes.
 bool IsTerminal(std::FILE* stream);
 
-/// The file system a run writes through: on POSIX systems the system's, with
-/// the name of the run's temporary file kept where the handler of SIGINT,
-/// SIGTERM and SIGHUP finds it, so that a stopped run removes the file and
-/// then dies of the signal.
+/// The file system a run writes through: the system's, with the name of the
+/// run's temporary file kept where the handler of SIGINT, SIGTERM and SIGHUP
+/// (on Windows: of Ctrl+C, Ctrl+Break, a closed console, a logoff or a
+/// shutdown) finds it, so that a stopped run removes the file and then dies
+/// of the signal (on Windows: ends with STATUS_CONTROL_C_EXIT).
 FileSystem& RunFileSystem();
 
 /// The command line's arguments after the program's name, in UTF-8.

@@ -17,6 +17,9 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // The log is UTF-8, file names beyond the ANSI code page included; a
+  // console shows it so. Pipes and files get the bytes as they are anyway.
+  SetConsoleOutputCP(CP_UTF8);
 }
 
 int LastStreamErrorCode() {
@@ -25,12 +28,6 @@ int LastStreamErrorCode() {
 
 bool IsTerminal(std::FILE* stream) {
   return _isatty(_fileno(stream)) != 0;
-}
-
-// Windows has no such signals: Ctrl+C ends a console program from a thread
-// of its own, while the temporary file is open and cannot be removed.
-FileSystem& RunFileSystem() {
-  return SystemFileSystem();
 }
 
 std::vector<std::string> Utf8Arguments(int, char**) {

@@ -22,6 +22,8 @@ enum class OpenFor {
   /// may write, and while held nobody else's run may read or replace it.
   kHolding,
   /// A new file, to write; refused with `kNameExists` when the name is taken.
+  /// On Windows it is made hidden and temporary, and the system removes it
+  /// when it is closed or the process ends, until Keep.
   kCreatingNew,
 };
 
@@ -54,6 +56,11 @@ class FileSystem {
   virtual int Close(FileHandle file);
   /// Makes what was written durable.
   virtual int Fsync(FileHandle file);
+  /// Keeps a file opened as `OpenFor::kCreatingNew` when it is closed or the
+  /// process ends; until then, on Windows, the system would remove it, so
+  /// that a run killed half-way leaves nothing behind. Elsewhere such a file
+  /// is kept anyway.
+  virtual int Keep(FileHandle file);
   virtual int Fstat(FileHandle file, FileInfo& info);
   /// Follows symbolic links.
   virtual int Stat(const std::string& path, FileInfo& info);

@@ -128,6 +128,12 @@ int FileSystem::Fsync(FileHandle file) {
   return Checked(::fsync(Descriptor(file)));
 }
 
+// A file made under a name stays: the handler of a stopping signal removes
+// it (cli/stop_signals_posix.cpp).
+int FileSystem::Keep(FileHandle) {
+  return 0;
+}
+
 int FileSystem::Fstat(FileHandle file, FileInfo& info) {
   return StatWith([&](struct stat& status) { return ::fstat(Descriptor(file), &status); }, info);
 }

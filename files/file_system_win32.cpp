@@ -22,6 +22,12 @@ int LastError() {
   return -static_cast<int>(GetLastError());
 }
 
+// The attributes that SetFileAttributesW takes.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
+                                      FILE_ATTRIBUTE_TEMPORARY;
+
 HANDLE Native(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
@@ -60,12 +66,18 @@ struct OpenMode {
   DWORD access;
   DWORD sharing;
   DWORD disposition;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
 };
 
 // The sharing modes keep runs apart: a file being read shares reading alone,
 // so opening it to replace it fails with ERROR_SHARING_VIOLATION, and a file
 // held for replacing refuses every reader that shares reading alone. The
 // held file is closed before the new one takes its name.
+//
+// A new file is out of sight (hidden, and temporary, which also keeps it in
+// the cache) while it is written. It may be deleted meanwhile, so that a
+// stopped run removes it while it is still open (cli/stop_events_win32.cpp);
+// its own handle may set it to be deleted on closing (see Keep).
 OpenMode ModeOf(OpenFor use) {
   switch (use) {
     case OpenFor::kReading:
@@ -75,9 +87,18 @@ OpenMode ModeOf(OpenFor use) {
     case OpenFor::kHolding:
       return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
     case OpenFor::kCreatingNew:
-      return {GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
+      return {GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY};
   }
   return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+}
+
+/// Whether the system deletes the file when its last handle is closed,
+/// which a process that ends closes too.
+bool SetDeletedOnClosing(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{deleted};
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
 }
 
 int InfoOf(HANDLE handle, FileInfo& info) {
@@ -116,8 +137,16 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   if (const int result = WideName(path, name); result < 0) return result;
   const OpenMode mode = ModeOf(use);
   const HANDLE handle = CreateFileW(name.c_str(), mode.access, mode.sharing, nullptr,
-                                    mode.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    mode.disposition, mode.attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
+  // A run killed before the new file is complete (taskkill /F) leaves
+  // nothing: the system deletes the file as it closes the run's handles.
+  if (use == OpenFor::kCreatingNew && !SetDeletedOnClosing(handle, true)) {
+    const int result = LastError();
+    CloseHandle(handle);
+    DeleteFileW(name.c_str());
+    return result;
+  }
   file = reinterpret_cast<FileHandle>(handle);
   return 0;
 }
@@ -153,6 +182,10 @@ int FileSystem::Close(FileHandle file) {
 
 int FileSystem::Fsync(FileHandle file) {
   return FlushFileBuffers(Native(file)) ? 0 : LastError();
+}
+
+int FileSystem::Keep(FileHandle file) {
+  return SetDeletedOnClosing(Native(file), false) ? 0 : LastError();
 }
 
 int FileSystem::Fstat(FileHandle file, FileInfo& info) {
@@ -198,6 +231,19 @@ int FileSystem::Rename(const std::string& from, const std::string& to) {
   std::wstring to_name;
   if (const int result = WideName(from, from_name); result < 0) return result;
   if (const int result = WideName(to, to_name); result < 0) return result;
+  // The file comes into sight as the file it replaces was, or as any new
+  // file: it was made hidden and temporary to be written.
+  DWORD attributes = GetFileAttributesW(to_name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    attributes = GetFileAttributesW(from_name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    attributes &= ~(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+  }
+  attributes &= kSettableAttributes;
+  if (!SetFileAttributesW(from_name.c_str(),
+                          attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL)) {
+    return LastError();
+  }
   return MoveFileExW(from_name.c_str(), to_name.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0

@@ -28,6 +28,7 @@ class PassThroughFileSystem : public FileSystem {
   }
   int Close(FileHandle file) override { return inner_.Close(file); }
   int Fsync(FileHandle file) override { return inner_.Fsync(file); }
+  int Keep(FileHandle file) override { return inner_.Keep(file); }
   int Fstat(FileHandle file, FileInfo& info) override { return inner_.Fstat(file, info); }
   int Stat(const std::string& path, FileInfo& info) override { return inner_.Stat(path, info); }
   int Lstat(const std::string& path, FileInfo& info) override { return inner_.Lstat(path, info); }

@@ -350,6 +350,10 @@ void OutputTextFile::CloseFile() {
   int result = fs_.Fsync(fd_);
   if (result < 0) Fail(result);
   if (unnamed_) Name();
+  // On Windows the new file was to be removed when closed, so that a killed
+  // run left nothing behind; the rename must find it.
+  result = fs_.Keep(fd_);
+  if (result < 0) Fail(result);
   FileHandle file = fd_;
   fd_ = kNoFile;
   result = fs_.Close(file);

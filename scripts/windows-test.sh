@@ -3,7 +3,8 @@
 # MinGW-w64 into build-windows/, runs the library's tests under wine (the
 # Win32 file layer's faults among them: missing file 2, missing folder 3,
 # access denied 5, the same file 32, a full disk; the picture drawn with
-# GDI+; the window's widget set and form), checks velmaro-cli's own failures
+# GDI+; the window's widget set and form; velmaro-cli.exe stopped by the
+# console's events and killed, leaving no temporary), checks velmaro-cli's own failures
 # and its PNG picture, compares its outputs and logs with those of the native
 # build byte for byte, drives velmaro.exe with real input events
 # (windows-window-test.sh) and installs and uninstalls the installer
@@ -56,7 +57,7 @@ built=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
-for program in "$build"/tests/{arithmetic,files,board,run,picture,app_win32}/*_tests.exe; do
+for program in "$build"/tests/{arithmetic,files,board,run,picture,cli_win32,app_win32}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
   "$root/scripts/wine-run" "$program" --gtest_brief=1
 done

@@ -1,10 +1,12 @@
-// The text files on Windows: Win32's error numbers, sharing, UTF-8 names and
-// bytes written as they are.
+// The text files on Windows: Win32's error numbers, sharing, UTF-8 names,
+// bytes written as they are, and the new file out of sight until it is in
+// place.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,63 @@ TEST(Win32TextFiles, NamesAreUtf8) {
   InputTextFile in(SystemFileSystem(), name);
   EXPECT_EQ(in.ReadLine(), "FT");
 }
+
+DWORD AttributesOf(const std::string& path) {
+  return GetFileAttributesW(Utf8Path(path).c_str());
+}
+
+TEST(Win32FileSystem, ANewFileIsHiddenAndGoesWhenClosedUnlessKept) {
+  TempFolder folder;
+  FileSystem& fs = SystemFileSystem();
+  // No leading dot: wine shows every such name hidden.
+  const std::string name = folder / "made.tmp";
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "not kept");
+    FileHandle file;
+    ASSERT_EQ(fs.Open(name, OpenFor::kCreatingNew, file), 0);
+    EXPECT_NE(AttributesOf(name) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    if (kept) {
+      EXPECT_EQ(fs.Keep(file), 0);
+    }
+    ASSERT_EQ(fs.Close(file), 0);
+    EXPECT_EQ(std::filesystem::exists(name), kept);
+  }
+}
+
+struct Replacing {
+  const char* what;
+  std::optional<DWORD> earlier;  // the attributes of the file replaced, if any
+  DWORD hidden_after;
+};
+
+class NewFileInSight : public ::testing::TestWithParam<Replacing> {};
+
+TEST_P(NewFileInSight, HiddenWhileWrittenThenAsTheFileItReplaces) {
+  TempFolder folder;
+  const std::string output = folder / "turned.pcb";
+  if (GetParam().earlier) {
+    WriteFile(output, "old");
+    ASSERT_TRUE(SetFileAttributesW(Utf8Path(output).c_str(), *GetParam().earlier));
+  }
+  OutputTextFile out(SystemFileSystem(), output);
+  out.Write("FT\r\n");
+  const std::vector<std::string> temporaries = folder.LeftoverTemporaries();
+  ASSERT_EQ(temporaries.size(), 1u);
+  EXPECT_NE(AttributesOf(folder / temporaries.front()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  out.Close();
+  EXPECT_EQ(AttributesOf(output) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+            GetParam().hidden_after);
+  EXPECT_EQ(ReadFile(output), "FT\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"turned.pcb"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Replacing, NewFileInSight, ::testing::Values(
+    Replacing{"Nothing",     std::nullopt,           0},
+    Replacing{"AFile",       FILE_ATTRIBUTE_NORMAL,  0},
+    Replacing{"AHiddenFile", FILE_ATTRIBUTE_HIDDEN,  FILE_ATTRIBUTE_HIDDEN}),
+    [](const ::testing::TestParamInfo<Replacing>& info) { return std::string(info.param.what); });
+// clang-format on
 
 /// The real file system, whose writes fail from the n-th on with a full disk.
 class FullDisk : public FileSystem {

@@ -59,6 +59,7 @@ class MemoryFileSystem : public FileSystem {
 
   int Close(FileHandle file) override { return open_.erase(file) == 1 ? 0 : -EBADF; }
   int Fsync(FileHandle file) override { return open_.count(file) ? 0 : -EBADF; }
+  int Keep(FileHandle file) override { return open_.count(file) ? 0 : -EBADF; }
 
   int Fstat(FileHandle file, FileInfo& info) override {
     const auto handle = open_.find(file);
