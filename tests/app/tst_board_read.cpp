@@ -208,6 +208,103 @@ class BoardReadTest : public QObject {
     QVERIFY(script.Seen().value(0).startsWith("open dialog"));
   }
 
+  // -- the board read, named ---------------------------------------------
+
+  void theBoardReadIsNamedInTheTitleAndCountedOnItsLine_data() {
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<bool>("whole_board");
+    QTest::addColumn<QString>("points");
+    // clang-format off
+    QTest::newRow("positions")   << kBoard << false << "2 record points";
+    QTest::newRow("whole board") << kBoard << true  << "4 record points";
+    QTest::newRow("one via")     << QByteArray("FV\r\n3000 3000 50 25\r\n") << false << "1 record point";
+    // clang-format on
+  }
+  void theBoardReadIsNamedInTheTitleAndCountedOnItsLine() {
+    QFETCH(QByteArray, board);
+    QFETCH(bool, whole_board);
+    QFETCH(QString, points);
+    WriteFile(board_, board);
+    QtWidgetOf(form_->CheckBox1)->setChecked(whole_board);
+    QLabel* line = QtWidgetOf(form_->BoardReadLabel);
+    QCOMPARE(line->text(), QString());
+
+    // A run names its input and tells the points it turned.
+    const QString other = folder_.filePath("other.pcb");
+    WriteFile(other, board);
+    ModalScript script({TypeFileName(other), TypeFileName(folder_.filePath("turned.pcb")),
+                        Press(QMessageBox::Ok)});
+    script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QCOMPARE(QtWidgetOf(form_.get())->windowTitle(),
+             QString("other.pcb - Protel Autotrax Velmaro"));
+    QCOMPARE(line->text(), QString("Board: %1, %2").arg(other, points));
+
+    // A dropped board is counted beside the window, without the view.
+    QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
+    QCOMPARE(QtWidgetOf(form_.get())->windowTitle(),
+             QString("board.pcb - Protel Autotrax Velmaro"));
+    QTRY_COMPARE(line->text(), QString("Board: %1, %2").arg(board_, points));
+    QVERIFY(!QtWidgetOf(form_->BoardView1)->isVisible());
+    // Above the memo and "Rotate".
+    QVERIFY(line->geometry().bottom() < QtWidgetOf(form_->Memo1)->y());
+    QVERIFY(line->geometry().bottom() < QtWidgetOf(form_->Button4)->y());
+  }
+
+  void aBoardThatCannotBeReadIsSaidAndNotTaken_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");  // %1: the full name
+    // clang-format off
+    QTest::newRow("missing") << "missing.pcb" << "The board to turn %1: File not found.";
+    QTest::newRow("a folder") << "folder.pcb" << "The board to turn %1: ";
+    // clang-format on
+  }
+  void aBoardThatCannotBeReadIsSaidAndNotTaken() {
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    const QString file = folder_.filePath(name);
+    if (name == "folder.pcb") QVERIFY(QDir(folder_.path()).mkdir(name));
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    form_->TakeInput(Path(board_));
+    QTRY_VERIFY(QtWidgetOf(form_->BoardReadLabel)->text().endsWith("record points"));
+
+    form_->TakeInput(Path(file));  // as from the command line
+    QTRY_VERIFY(QtWidgetOf(form_->BoardReadLabel)->text().startsWith(said.arg(file)));
+    const QString text = QtWidgetOf(form_->BoardReadLabel)->text();
+    QVERIFY(form_->BoardRead().empty());
+    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
+    QCOMPARE(QtWidgetOf(form_.get())->windowTitle(), QString("Protel Autotrax Velmaro"));
+    // The view says it too.
+    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
+    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedNoOutput(nullptr, text));
+
+    // Not taken: "Rotate" asks for the input.
+    ModalScript rotate({CancelDialog()});
+    rotate.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QVERIFY(rotate.Seen().value(0).startsWith("open dialog"));
+    if (name != "missing.pcb") return;
+    // In the words of the error box of a run of it.
+    ModalScript run(
+        {TypeFileName(file), TypeFileName(folder_.filePath("turned.pcb")), Press(QMessageBox::Ok)});
+    run.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QCOMPARE(run.Seen().value(2), QString(R"(box "tst_board_read" stop "%1" OK*)").arg(text));
+  }
+
+  void aFailedRunKeepsTheDroppedBoard() {
+    QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
+    const QString nowhere = folder_.filePath("missing/turned.pcb");
+    ModalScript failed({TypeFileName(nowhere), Press(QMessageBox::Ok)});
+    failed.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QVERIFY(failed.Seen().value(1).contains("stop"));
+    QCOMPARE(FromPath(form_->BoardRead()), board_);
+    QTRY_VERIFY(QtWidgetOf(form_->BoardReadLabel)->text().endsWith("2 record points"));
+    // Still the input: only the output is asked for.
+    const QString output = folder_.filePath("turned.pcb");
+    ModalScript again({TypeFileName(output), Press(QMessageBox::Ok)});
+    again.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    QVERIFY(again.Seen().value(0).startsWith("save dialog"));
+    QCOMPARE(ReadFile(output), LibraryTurn(board_));
+  }
+
   // -- the board's own centre ---------------------------------------------
 
   void boardCentreFillsTheCentreFieldsWithTheMiddleOfTheBoardsBox() {
@@ -254,6 +351,42 @@ class BoardReadTest : public QObject {
     script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QVERIFY(!QtWidgetOf(form_->BoardView1)->ShowsPreview());
     QCOMPARE(ReadFile(output), LibraryTurn(board_));
+  }
+
+  void showBoardPreviewsTheBoardReadAtOnce() {
+    QtWidgetOf(form_->Edit4)->setText("2500");
+    QtWidgetOf(form_->Edit5)->setText("1800");
+    QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
+    ShownPreviews shown(*form_->Preview1);
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);  // no field edited
+    QVERIFY(shown.wait(5000));
+    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
+    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(board_));
+  }
+
+  void aPreviewWithoutOutputSaysWhyAsTheErrorBoxWould() {
+    // A whole board turns its pads only by quarter turns.
+    WriteFile(board_, "PCB FILE 4\r\nFP\r\n2000 2000 62 70 2 0 1\r\nJ1\r\n");
+    QtWidgetOf(form_->CheckBox1)->setChecked(true);
+    QtWidgetOf(form_->Edit3)->setText("30");
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    ShownPreviews shown(*form_->Preview1);
+    form_->TakeInput(Path(board_));
+    QVERIFY(shown.wait(5000));
+    // What the run of the same board and texts shows in its error box.
+    ModalScript run({TypeFileName(folder_.filePath("turned.pcb")), Press(QMessageBox::Ok)});
+    run.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
+    const QString box = run.Seen().value(1);
+    QVERIFY(box.contains("stop"));
+    const QString why = box.section('"', 3, 3);
+    QVERIFY(why.contains("30"));
+    // Shown again as a preview: the run's own picture replaced it.
+    QtWidgetOf(form_->Edit3)->setText("30.0");
+    QVERIFY(shown.wait(5000));
+    const velmaro::BoardDrawing input =
+        velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(board_));
+    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedNoOutput(&input, why));
+    QVERIFY(Grab(QtWidgetOf(form_->BoardView1)) != ExpectedNoOutput(&input, ""));
   }
 
   void theNextEditCancelsThePreviewGoingOn() {
@@ -392,6 +525,20 @@ class BoardReadTest : public QObject {
                           static_cast<double>(QtWidgetOf(form_->Edit4)->text().toInt()),
                           static_cast<double>(QtWidgetOf(form_->Edit5)->text().toInt())},
                          QImage());
+    return Grab(&expected);
+  }
+
+  /// The view of the same size showing `input` (none: nothing) without an
+  /// output, and `why`, marked as a preview.
+  QImage ExpectedNoOutput(const velmaro::BoardDrawing* input, const QString& why) {
+    BoardView expected(nullptr);
+    expected.setFont(QtWidgetOf(form_->BoardView1)->font());
+    expected.resize(QtWidgetOf(form_->BoardView1)->size());
+    expected.ShowPreview(
+        {input != nullptr ? *input : velmaro::BoardDrawing{}, std::nullopt,
+         static_cast<double>(QtWidgetOf(form_->Edit4)->text().toInt()),
+         static_cast<double>(QtWidgetOf(form_->Edit5)->text().toInt()), why.toStdString()},
+        QImage());
     return Grab(&expected);
   }
 

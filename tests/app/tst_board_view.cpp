@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -144,6 +145,91 @@ class BoardViewTest : public QObject {
       QVERIFY(!view_->isVisible());
       QCOMPARE(QtWidgetOf(form_.get())->frameGeometry(), stored);
     }
+  }
+
+  // The offscreen screens (offscreen_screens.json): "wide" has room for the
+  // view at the right, "narrow" only below, "low" a little at the right.
+  void showBoardKeepsTheWindowWithinTheWorkAreaOfItsScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QPoint>("offset");  // of the window in the screen
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QSize>("view");
+    // clang-format off
+    QTest::newRow("wide, room at the right")  << "wide"   << QPoint(192, 114) << true  << QSize(448, 448);
+    QTest::newRow("wide, near its right edge") << "wide"  << QPoint(600, 300) << true  << QSize(448, 448);
+    QTest::newRow("narrow: below")            << "narrow" << QPoint(100, 50)  << false << QSize(593, 448);
+    QTest::newRow("low: narrower at the right") << "low"  << QPoint(100, 50)  << true  << QSize(312, 448);
+    // clang-format on
+  }
+  void showBoardKeepsTheWindowWithinTheWorkAreaOfItsScreen() {
+    QFETCH(QString, screen);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, right);
+    QFETCH(QSize, view);
+    QWidget* window = QtWidgetOf(form_.get());
+    QScreen* target = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+      if (candidate->name() == screen) target = candidate;
+    }
+    QVERIFY(target != nullptr);
+    const QRect work = target->availableGeometry();
+    window->move(work.topLeft() + offset);
+    QTRY_COMPARE(window->screen(), target);
+    const QRect before = window->frameGeometry();
+
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QVERIFY(work.contains(window->frameGeometry()));
+    QCOMPARE(view_->size(), view);
+    QVERIFY(window->rect().contains(view_->geometry()));
+    const QRect memo = QtWidgetOf(form_->Memo1)->geometry();
+    if (right) {
+      QVERIFY(view_->x() > memo.right());
+      QCOMPARE(window->frameGeometry().height(), before.height());
+    } else {
+      QVERIFY(view_->y() > QtWidgetOf(form_->Label6)->geometry().bottom());
+      QCOMPARE(window->frameGeometry().width(), before.width());
+    }
+    // The view grows with the window, and the window cannot hide it.
+    window->resize(window->size() + QSize(40, 30));
+    QCOMPARE(view_->size(), view + QSize(40, 30));
+    window->resize(QSize(100, 100));
+    QVERIFY(view_->width() >= 64 && view_->height() >= 64);
+    QVERIFY(window->rect().contains(view_->geometry()));
+
+    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QCOMPARE(window->frameGeometry().size(), before.size());
+  }
+
+  void theLegendNamesTheOutsideMarksOnAPanelThatHidesThePicture() {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);  // a picture as light as can be under it
+    QPainter painter(&image);
+    painter.setFont(view_->font());
+    DrawLegend(painter, image.size());
+    painter.end();
+    const QRect place = LegendPlace(image.size(), QFontMetrics(view_->font()));
+    const QColor panel = QColor::fromRgbF(velmaro::kBackground.red, velmaro::kBackground.green,
+                                          velmaro::kBackground.blue);
+    for (const QPoint corner : {place.topLeft(), place.topRight(), place.bottomLeft()}) {
+      QCOMPARE(image.pixelColor(corner).rgb(), panel.rgb());
+    }
+    // The last row: the mark's square outline, its inside the panel's.
+    const QColor mark = QColor::fromRgbF(velmaro::kOutsideMark.red, velmaro::kOutsideMark.green,
+                                         velmaro::kOutsideMark.blue);
+    const QRect row(place.left(), place.bottom() - 6 - QFontMetrics(view_->font()).height(), 40,
+                    QFontMetrics(view_->font()).height());
+    int marked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+      for (int x = row.left(); x <= row.right(); ++x) {
+        const QColor seen = image.pixelColor(x, y);
+        marked +=
+            std::abs(seen.red() - mark.red()) <= 2 && std::abs(seen.green() - mark.green()) <= 2
+                ? 1
+                : 0;
+      }
+    }
+    QVERIFY(marked >= 20);
+    QCOMPARE(image.pixelColor(place.left() + 6 + 22 / 2, row.center().y()).rgb(), panel.rgb());
   }
 
   void showsTheLastRunAsThePictureLibraryDrawsIt_data() {

@@ -2,7 +2,9 @@
 // lines in the file, and the dialog's remembered choice.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,6 +144,56 @@ class MemoSaveTest : public QObject {
     QCOMPARE(seen, QStringList({SaveDialogShowing(file_), kQuestion}));
     QCOMPARE(ReadFile(file_),
              QByteArray("Memo1\r\nRad = 1414.2135623731 angle = 135 3000 3000\r\n"));
+  }
+
+  void saveLogInTheMemosMenuAndCtrlSAnywhereSaveTheMemo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the memo's menu") << "menu";
+    QTest::newRow("Ctrl+S in the memo") << "memo";
+    QTest::newRow("Ctrl+S in a field") << "field";
+    QTest::newRow("Ctrl+S on Rotate") << "button";
+  }
+  void saveLogInTheMemosMenuAndCtrlSAnywhereSaveTheMemo() {
+    QFETCH(QString, how);
+    QVERIFY(QTest::qWaitForWindowActive(QtWidgetOf(form_.get())));
+    WriteFile(file_, "old content\r\n");
+    MemoWidget* memo = QtWidgetOf(form_->Memo1);
+    QStringList entries;
+    // The save's dialog and question, as Button2Click has them.
+    ModalScript script({TypeFileName(file_), Press(QMessageBox::Yes)});
+    script.Run([&] {
+      if (how == "menu") {
+        // The menu is a popup, not a modal dialog: it is answered here.
+        QTimer::singleShot(0, [&] {
+          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          QAction* save = nullptr;
+          for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            entries.append(action->text() + "\t" + action->shortcut().toString());
+            if (action->text() == "&Save log...") save = action;
+          }
+          menu->setActiveAction(save);
+          QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                memo->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memo->viewport(), &event);
+        return;
+      }
+      QWidget* focus = how == "memo"    ? static_cast<QWidget*>(memo)
+                       : how == "field" ? static_cast<QWidget*>(QtWidgetOf(form_->Edit3))
+                                        : QtWidgetOf(form_->Button4);
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    });
+    QCOMPARE(script.Seen(), QStringList({SaveDialogShowing(""), kQuestion}));
+    QCOMPARE(ReadFile(file_), QByteArray("Memo1\r\n"));
+    if (how == "menu") {
+      // After the editing entries, with its key beside it.
+      QCOMPARE(entries.last(), QString("&Save log...\tCtrl+S"));
+      QVERIFY(entries.contains("Select All\tCtrl+A"));
+    }
+    QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("90"));  // no key typed into it
   }
 
   void aFailedSaveShowsTheErrorBoxAndKeepsTheMemo() {

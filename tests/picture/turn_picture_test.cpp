@@ -290,6 +290,47 @@ TEST(TurnPicturePng, MarksTheInputsShapesOutsideToo) {
   EXPECT_FALSE(RingHas(png, 1000, 300, 5, 15, kOutsideMark));
 }
 
+/// How many pixels of the image's box (left, top to right, bottom) have the
+/// colour.
+int PixelsOf(const PngImage& image, int left, int top, int right, int bottom,
+             const Colour& colour) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) count += Near(image.At(x, y), colour, 0.25) ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(TurnPicturePng, MarksStayOffTheScaleBar) {
+  // Short tracks far outside along the bottom of the picture: their marks,
+  // as large as a mark gets, reach down into the scale bar's place.
+  std::string text;
+  for (int i = 0; i < 20; ++i) {
+    text += "FT\r\n" + std::to_string(-3000 + 100 * i) + " -3000 " +
+            std::to_string(-2900 + 100 * i) + " -3000 10 1\r\n";
+  }
+  const BoardDrawing after = Board(text + "FV\r\n-1000 -1000 50 25\r\n");
+  const Written png({&kEmpty, &after, -2000, -2000});
+  const int height = png.image->height();
+  // The marks' row, and none where the bar and its label stand.
+  EXPECT_GT(PixelsOf(*png.image, 240, height - 60, 700, height - 25, kOutsideMark), 100);
+  EXPECT_EQ(PixelsOf(*png.image, 20, height - 34, 160, height - 12, kOutsideMark), 0);
+}
+
+TEST(TurnPicturePng, WithoutOutputTheReasonStandsBeneathNoOutputWrappedToTheWidth) {
+  const BoardDrawing before = Board("FV\r\n1000 1000 50 25\r\n");
+  const std::string why(300, 'x');  // no space to break at: cut at the width
+  const Written bare({&before, nullptr, 1000, 1000});
+  const Written with_why({&before, nullptr, 1000, 1000, why + " " + why});
+  const int width = with_why.image->width();
+  // Beneath "no output" and nowhere else: the lines end within the margin.
+  EXPECT_EQ(PixelsOf(*bare.image, 0, 40, width - 1, 120, kAnnotation), 0);
+  EXPECT_GT(PixelsOf(*with_why.image, 0, 40, width - 1, 120, kAnnotation), 1000);
+  EXPECT_EQ(PixelsOf(*with_why.image, width - 16, 0, width - 1, 120, kAnnotation), 0);
+  EXPECT_EQ(PixelsOf(*with_why.image, 0, 0, width - 1, 30, kAnnotation),
+            PixelsOf(*bare.image, 0, 0, width - 1, 30, kAnnotation));
+}
+
 TEST(TurnPicturePng, NoFrameWhenEverythingIsInside) {
   const BoardDrawing after = Board("FV\r\n100 100 100 0\r\nFV\r\n1000 1000 100 0\r\n");
   // The centre lies outside, which is no point of a board: the line x = 0
