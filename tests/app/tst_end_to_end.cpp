@@ -1,7 +1,8 @@
 // The window driven as a user drives it, with real input events on a virtual
-// X display: start with DEMO as the dropped board, check "Show board", type
-// an angle and see the preview, press "Board centre", then "Rotate" into a
-// file. Skipped where Xvfb, xdotool or ImageMagick's import is missing.
+// X display: start with DEMO as the dropped board, named in the title, check
+// "Show board" and see the preview at once, type an angle and see it turn,
+// press "Board centre", then "Rotate" into a file. Skipped where Xvfb, xdotool or ImageMagick's
+// import is missing.
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,8 @@ const QPoint kShowBoard(56, 392);
 const QPoint kAngle(70, 266);
 const QPoint kBoardCentre(200, 366);
 const QPoint kRotate(85, 156);
-// The preview's mark, in the board view's upper right corner.
+// The board view, and the preview's mark in its upper right corner.
+const QRect kViewPlace(656, 8, 448, 448);
 const QPoint kPreviewMark(656 + 448 - 14, 8 + 10);
 const QColor kMarkColour(0xe0, 0xb0, 0x00);
 
@@ -93,17 +95,23 @@ class EndToEndTest : public QObject {
         Xdotool({"search", "--sync", "--onlyvisible", "--name", "Protel Autotrax Velmaro"})
             .section('\n', 0, 0);
     QVERIFY(!window.isEmpty());
+    // The board given is named in the title.
+    QCOMPARE(Xdotool({"getwindowname", window}),
+             QString("kicad_DEMO.PCB - Protel Autotrax Velmaro"));
     Xdotool({"windowfocus", "--sync", window});
+    // Ticking "Show board" previews DEMO at once, by the fields as they are.
     Click(window, kShowBoard);
-    QTest::qWait(300);
-    QVERIFY(!IsNear(Screen().pixelColor(kWindow + kPreviewMark), kMarkColour));
+    QTRY_VERIFY_WITH_TIMEOUT(IsNear(Screen().pixelColor(kWindow + kPreviewMark), kMarkColour),
+                             10000);
+    const QRect view(kWindow + kViewPlace.topLeft(), kViewPlace.size());
+    const QImage at_90 = Screen().copy(view);
 
     // Typing the angle previews DEMO turned by it.
     Click(window, kAngle);
     Xdotool({"key", "ctrl+a"});
     Xdotool({"type", "45"});
-    QTRY_VERIFY_WITH_TIMEOUT(IsNear(Screen().pixelColor(kWindow + kPreviewMark), kMarkColour),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Screen().copy(view) != at_90, 10000);
+    QVERIFY(IsNear(Screen().pixelColor(kWindow + kPreviewMark), kMarkColour));
     QVERIFY(!QFile::exists(output));
 
     Click(window, kBoardCentre);
