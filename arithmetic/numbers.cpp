@@ -359,6 +359,27 @@ std::string DecimalText(std::int64_t value) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+DecimalSeparatorText::DecimalSeparatorText(std::string_view text) noexcept
+    : DecimalSeparatorText() {
+  if (text.empty() || text.size() > kMostBytes) return;
+  std::copy(text.begin(), text.end(), bytes_);
+  size_ = static_cast<unsigned char>(text.size());
+}
+
+char* SpellDecimalSeparator(char* begin, char* end, const DecimalSeparatorText& separator) {
+  char* const point = std::find(begin, end, '.');
+  if (point == end) return end;
+  const std::string_view text = separator.text();
+  std::copy_backward(point + 1, end, end + text.size() - 1);
+  std::copy(text.begin(), text.end(), point);
+  return end + text.size() - 1;
+}
+
+std::string GeneralNumberText(Extended value, const DecimalSeparatorText& decimal_separator) {
+  char buffer[kGeneralNumberTextRoom];
+  return std::string(buffer, WriteGeneralNumberText(buffer, value, decimal_separator));
+}
+
 std::string GeneralNumberText(Extended value, char decimal_separator) {
   char buffer[kGeneralNumberTextSize];
   return std::string(buffer, WriteGeneralNumberText(buffer, value, decimal_separator));

@@ -6,6 +6,7 @@
 
 #include "board/records.h"
 #include "files/byte_scan.h"
+#include "files/in_out_error.h"
 #include "files/text_file.h"
 
 namespace velmaro {
@@ -381,7 +382,7 @@ void BoardReader::AddShape(const Box& extent, std::initializer_list<Point> point
 }
 
 BoardDrawing ReadBoardDrawing(FileSystem& fs, const std::string& path) {
-  InputTextFile in(fs, path);
+  InputTextFile in(fs, path, kBoardToTurnRole);
   BoardReader reader;
   // The text file has taken the lines apart already; each goes on with a
   // line end of its own.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -26,7 +27,9 @@
 
 namespace {
 
+constexpr char kStandardInput[] = "standard input";
 constexpr char kStandardOutput[] = "standard output";
+constexpr char kStandardError[] = "standard error";
 
 /// The files of a run: "-" stands for standard input and output.
 struct Files {
@@ -37,35 +40,76 @@ struct Files {
   std::string OutputPath() const { return output == "-" ? "/dev/stdout" : output; }
   /// A file as messages name it.
   std::string Shown(const std::string& path) const {
-    if (input == "-" && path == InputPath()) return "standard input";
+    if (input == "-" && path == InputPath()) return kStandardInput;
     if (output == "-" && path == OutputPath()) return kStandardOutput;
     return path;
+  }
+  /// A file's failure as the message tells it: a file named as given, with
+  /// its role; a standard stream by its name alone, which says its role.
+  std::string FailureText(const velmaro::EInOutError& failure) const {
+    const std::string shown = Shown(failure.file());
+    if (shown == kStandardInput || shown == kStandardOutput || shown == kStandardError) {
+      return velmaro::StreamFailureText(failure, shown);
+    }
+    return velmaro::FileFailureText(failure, shown);
   }
 };
 
 /// Reports a failure on standard error after the log lines made before it;
-/// gives the exit code. `where` is the file, or the file and line, that it
-/// belongs to, if any.
-int Failure(velmaro::cli::StreamLog& log, const std::string& where, std::string_view message) {
+/// gives the exit code. `text` is the message as shown, its full stop
+/// included.
+int Failure(velmaro::cli::StreamLog& log, std::string_view text) {
   try {
     log.Flush();
   } catch (const velmaro::EInOutError&) {
     // The failure to report is the one that stopped the run.
   }
-  std::cerr << "velmaro-cli: " << (where.empty() ? "" : where + ": ")
-            << velmaro::WithFullStop(message) << '\n';
+  std::cerr << "velmaro-cli: " << text << '\n';
   return 1;
 }
 
-/// The first character of the locale's decimal separator, "." when unreadable.
-char LocaleDecimalSeparator() {
-  char separator = '.';
+/// A failure that belongs to the input's line `line`.
+std::string LineFailureText(const Files& files, std::uint64_t line, std::string_view message) {
+  return files.Shown(files.InputPath()) + ":" + std::to_string(line) + ": " +
+         velmaro::WithFullStop(message);
+}
+
+/// The locale's decimal separator, whole (U+066B in fa_IR is two bytes of
+/// UTF-8); "." when unreadable.
+std::string LocaleDecimalSeparator() {
+  std::string separator = ".";
   if (std::setlocale(LC_NUMERIC, "") != nullptr) {
     const char* point = std::localeconv()->decimal_point;
-    if (point != nullptr && point[0] != '\0') separator = point[0];
+    if (point != nullptr && point[0] != '\0') separator = point;
   }
   std::setlocale(LC_NUMERIC, "C");
   return separator;
+}
+
+/// An option's text as a warning quotes it, on one line: CR, LF and tab as
+/// \r, \n and \t, the other control characters as \xNN; a backslash stays
+/// as it is.
+std::string Escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 /// The arguments as CLI11 should see them. CLI11 takes "--angle=" as the
@@ -116,8 +160,8 @@ void WarnOfReadings(const velmaro::ParameterTexts& parameters, bool board_centre
   for (const Option& option : options) {
     if (!option.used) continue;
     if (const std::string note = option.note(option.text); !note.empty()) {
-      std::cerr << "velmaro-cli: warning: " << option.name << " \"" << option.text << "\" " << note
-                << '\n';
+      std::cerr << "velmaro-cli: warning: " << option.name << " \"" << Escaped(option.text) << "\" "
+                << note << '\n';
     }
   }
 }
@@ -189,15 +233,17 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     try {
       picture_writer.emplace();
     } catch (const std::exception& failure) {
-      return Failure(log, "", failure.what());
+      return Failure(log, velmaro::WithFullStop(failure.what()));
     }
-    if (const std::string problem = picture_writer->NameProblem(picture, files.input, files.output);
+    if (const std::string problem =
+            picture_writer->NameProblem(system, picture, files.input, files.output);
         !problem.empty()) {
       return UsageError(problem);
     }
   }
 
-  const velmaro::PointEnvironment environment{parameters, log, LocaleDecimalSeparator()};
+  const velmaro::PointEnvironment environment{
+      parameters, log, velmaro::DecimalSeparatorText(LocaleDecimalSeparator())};
   velmaro::RunReport report;
   // The picture sees the bytes the run reads and writes; without one the run
   // goes to the file system directly and keeps no drawing.
@@ -222,15 +268,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     velmaro::RotateRun(fs, files.InputPath(), files.OutputPath(), environment, settings, &report);
     if (picture_writer) picture_writer->Write(system, capture, parameters, picture);
   } catch (const velmaro::EWholeBoardAngle& failure) {
-    return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(failure.line()),
-                   failure.reason());
+    return Failure(log, LineFailureText(files, failure.line(), failure.reason()));
   } catch (const velmaro::EMathError& failure) {
-    return Failure(log, files.Shown(files.InputPath()) + ":" + std::to_string(report.line),
-                   failure.what());
+    return Failure(log, LineFailureText(files, report.line, failure.what()));
   } catch (const velmaro::EInOutError& failure) {
-    return Failure(log, failure.file().empty() ? "" : files.Shown(failure.file()), failure.what());
+    return Failure(log, files.FailureText(failure));
   } catch (const std::exception& failure) {
-    return Failure(log, "", failure.what());
+    return Failure(log, velmaro::WithFullStop(failure.what()));
   }
   for (const std::string& warning : velmaro::RunWarnings(report, files.Shown(files.InputPath()))) {
     std::cerr << "velmaro-cli: warning: " << warning << '\n';

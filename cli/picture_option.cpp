@@ -1,10 +1,8 @@
 #include "picture_option.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "arithmetic/numbers.h"
 #include "board/board_drawing.h"
+#include "files/resolved_path.h"
 #include "picture_module.h"
 
 namespace velmaro::cli {
@@ -31,14 +29,13 @@ void AddPictureOption(CLI::App& app, std::string& picture) {
 
 PictureWriter::PictureWriter() : functions_(&LoadPictureFunctions()) {}
 
-std::string PictureWriter::NameProblem(const std::string& picture, const std::string& input,
-                                       const std::string& output) const {
+std::string PictureWriter::NameProblem(FileSystem& fs, const std::string& picture,
+                                       const std::string& input, const std::string& output) const {
   if (const std::string problem = functions_->picture_name_problem(picture); !problem.empty()) {
     return "--picture: " + picture + ": " + problem;
   }
   for (const std::string& board : {input, output}) {
-    std::error_code unknown;
-    if (board != "-" && std::filesystem::equivalent(picture, board, unknown)) {
+    if (board != "-" && SameFileName(fs, picture, board)) {
       return "--picture: " + picture + " is a board of this run";
     }
   }

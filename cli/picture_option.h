@@ -29,9 +29,10 @@ class PictureWriter {
   PictureWriter();
 
   /// Why `picture` cannot be the picture's name, or nothing when it can: its
-  /// extension names the format, and it must not replace `input` or `output`
-  /// ("-" is a standard stream).
-  std::string NameProblem(const std::string& picture, const std::string& input,
+  /// extension names the format, and it must name neither `input` nor
+  /// `output` in any spelling (SameFileName through `fs`; "-" is a standard
+  /// stream), whether the file exists or not: the picture would replace it.
+  std::string NameProblem(FileSystem& fs, const std::string& picture, const std::string& input,
                           const std::string& output) const;
 
   /// Writes the picture of the run that `capture` watched, turned about the

@@ -11,7 +11,7 @@ void AddPictureOption(CLI::App&, std::string&) {}
 
 PictureWriter::PictureWriter() {}
 
-std::string PictureWriter::NameProblem(const std::string&, const std::string&,
+std::string PictureWriter::NameProblem(FileSystem&, const std::string&, const std::string&,
                                        const std::string&) const {
   return {};
 }

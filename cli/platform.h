@@ -14,9 +14,9 @@ namespace velmaro::cli {
 /// write instead of ending the process, so no temporary output is left behind.
 void PrepareStandardStreams();
 
-/// The error code (as EInOutError carries it) of the last failed write or
-/// flush on a standard stream.
-int LastStreamErrorCode();
+/// The system error number (see files/system_errors.h) of the last failed
+/// write or flush on a standard stream.
+int LastStreamError();
 
 /// Whether the stream is a terminal, which a person reads as it comes.
 bool IsTerminal(std::FILE* stream);

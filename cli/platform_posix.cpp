@@ -12,8 +12,8 @@ void PrepareStandardStreams() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-int LastStreamErrorCode() {
-  return InOutErrorCode(errno);
+int LastStreamError() {
+  return errno;
 }
 
 bool IsTerminal(std::FILE* stream) {

@@ -22,8 +22,8 @@ void PrepareStandardStreams() {
   SetConsoleOutputCP(CP_UTF8);
 }
 
-int LastStreamErrorCode() {
-  return InOutErrorCode(static_cast<int>(_doserrno));
+int LastStreamError() {
+  return static_cast<int>(_doserrno);
 }
 
 bool IsTerminal(std::FILE* stream) {

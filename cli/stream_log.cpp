@@ -1,6 +1,7 @@
 #include "stream_log.h"
 
 #include "files/in_out_error.h"
+#include "files/system_errors.h"
 #include "platform.h"
 
 namespace velmaro::cli {
@@ -39,8 +40,9 @@ void StreamLog::Deliver() {
 }
 
 void StreamLog::Fail() {
-  throw EInOutError(LastStreamErrorCode(),
-                    stream_ == stdout ? "standard output" : "standard error");
+  EInOutError failure = SystemFailure(LastStreamError());
+  failure.BelongsTo(stream_ == stdout ? "standard output" : "standard error");
+  throw failure;
 }
 
 }  // namespace velmaro::cli

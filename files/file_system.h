@@ -35,6 +35,11 @@ struct FileInfo {
   std::uint32_t permissions = 0;
   /// Bytes, for a regular file; 0 for anything else.
   std::uint64_t size = 0;
+  /// Which file it is, whatever its name: the device and the file's number
+  /// on it (inode; on Windows the volume's serial number and the file
+  /// index); both 0 where unknown.
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
 };
 
 /// The operating system as the text files see it: a thin layer over the

@@ -55,7 +55,9 @@ FileInfo InfoOf(const struct stat& status) {
                   : S_ISLNK(status.st_mode) ? FileKind::kLink
                                             : FileKind::kOther;
   return FileInfo{kind, static_cast<std::uint32_t>(status.st_mode & 07777),
-                  kind == FileKind::kRegular ? static_cast<std::uint64_t>(status.st_size) : 0};
+                  kind == FileKind::kRegular ? static_cast<std::uint64_t>(status.st_size) : 0,
+                  static_cast<std::uint64_t>(status.st_dev),
+                  static_cast<std::uint64_t>(status.st_ino)};
 }
 
 template <typename StatCall>

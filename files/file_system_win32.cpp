@@ -121,6 +121,8 @@ int InfoOf(HANDLE handle, FileInfo& info) {
   info = folder ? FileInfo{FileKind::kFolder, 0}
                 : FileInfo{FileKind::kRegular, 0,
                            (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow};
+  info.device = data.dwVolumeSerialNumber;
+  info.number = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "files/system_errors.h"
+
 namespace velmaro {
 
 std::string InOutErrorMessage(int code) {
@@ -37,8 +39,32 @@ EFolderNotSynced::EFolderNotSynced(int code)
                       InOutErrorMessage(code) + "): a power cut may still undo the rename",
                   {}) {}
 
+EInOutError SystemFailure(int system_error) {
+  EInOutError failure(InOutErrorCode(system_error));
+  if (IsMissingFolder(system_error)) {
+    failure.CausedBy(cause::kFolderMissing);
+  } else if (IsClosedPipe(system_error)) {
+    failure.CausedBy(cause::kPipeClosed);
+  } else if (IsDiskFull(system_error)) {
+    failure.CausedBy(cause::kDiskFull);
+  }
+  return failure;
+}
+
 void EInOutError::BelongsTo(const std::string& file) {
   if (file_.empty()) file_ = file;
+}
+
+void EInOutError::Plays(const std::string& role) {
+  if (role_.empty()) role_ = role;
+}
+
+void EInOutError::CausedBy(const std::string& cause) {
+  if (cause_.empty()) cause_ = cause;
+}
+
+void EInOutError::ReplaceCause(const std::string& cause) {
+  cause_ = cause;
 }
 
 }  // namespace velmaro

@@ -31,20 +31,60 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : std::string(folder.begin(), folder.end());
 }
 
+/// The open that a refusal of access was met at, which tells whose right
+/// was missing.
+enum class Access {
+  kOther,
+  kReading,   // the file's to be read
+  kHolding,   // the file's to be written
+  kCreating,  // the folder's to be written
+};
+
 /// The error code for a failed call on `path`: a missing file is "File not
-/// found", a missing folder on its way "Invalid filename".
-[[noreturn]] void Fail(FileSystem& fs, const std::string& path, int negative_error) {
-  if (negative_error == -kNoSuchFile) {
+/// found", a missing folder on its way "Invalid filename"; `access` is the
+/// open that a refused access was met at.
+[[noreturn]] void Fail(FileSystem& fs, const std::string& path, int negative_error,
+                       Access access = Access::kOther) {
+  const int system_error = -negative_error;
+  if (system_error == kNoSuchFile) {
     FileInfo folder;
     if (fs.Stat(FolderOf(path), folder) < 0 || folder.kind != FileKind::kFolder) {
-      throw EInOutError(3);
+      EInOutError failure(3);
+      failure.CausedBy(cause::kFolderMissing);
+      throw failure;
     }
   }
-  throw EInOutError(InOutErrorCode(-negative_error));
+  EInOutError failure = SystemFailure(system_error);
+  if (IsSharingViolation(system_error) &&
+      (access == Access::kReading || access == Access::kHolding)) {
+    // Only a run's hold on the file keeps its opens out; the run tells its
+    // own input apart (RotateRun).
+    failure.CausedBy(cause::kOtherRun);
+  }
+  if (IsAccessRefused(system_error)) {
+    FileInfo info;
+    switch (access) {
+      case Access::kReading:
+        // Windows refuses to open a folder as a file in these words.
+        if (fs.Stat(path, info) < 0 || info.kind != FileKind::kFolder) {
+          failure.CausedBy(cause::kFileNotReadable);
+        }
+        break;
+      case Access::kHolding:
+        failure.CausedBy(cause::kFileNotWritable);
+        break;
+      case Access::kCreating:
+        failure.CausedBy(cause::kFolderNotWritable);
+        break;
+      case Access::kOther:
+        break;
+    }
+  }
+  throw failure;
 }
 
 [[noreturn]] void Fail(int negative_error) {
-  throw EInOutError(InOutErrorCode(-negative_error));
+  throw SystemFailure(-negative_error);
 }
 
 /// The name that writing to `path` replaces: symbolic links are followed, so
@@ -68,13 +108,14 @@ std::string FollowLinks(FileSystem& fs, std::string path) {
   Fail(-kTooManyLinks);
 }
 
-/// Runs `step`; a failure in it names `file`.
+/// Runs `step`; a failure in it names `file` and its `role`, if any.
 template <class Step>
-auto ForFile(const std::string& file, Step step) {
+auto ForFile(const std::string& file, const std::string& role, Step step) {
   try {
     return step();
   } catch (EInOutError& failure) {
     failure.BelongsTo(file);
+    if (!role.empty()) failure.Plays(role);
     throw;
   }
 }
@@ -89,12 +130,13 @@ std::string TemporaryName(const std::string& folder) {
 
 }  // namespace
 
-InputTextFile::InputTextFile(FileSystem& fs, const std::string& path)
+InputTextFile::InputTextFile(FileSystem& fs, const std::string& path, std::string_view role)
     : fs_(fs),
       name_(path),
+      role_(role),
       buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
       block_(kFirstBlock) {
-  ForFile(name_, [&] { Open(path); });
+  ForFile(name_, role_, [&] { Open(path); });
 }
 
 void InputTextFile::Open(const std::string& path) {
@@ -102,7 +144,7 @@ void InputTextFile::Open(const std::string& path) {
   // refused with the sharing violation.
   FileHandle file;
   int result = fs_.Open(path, OpenFor::kReading, file);
-  if (result < 0) Fail(fs_, path, result);
+  if (result < 0) Fail(fs_, path, result, Access::kReading);
   try {
     FileInfo info;
     result = fs_.Fstat(file, info);
@@ -123,7 +165,7 @@ bool InputTextFile::Fill() {
   if (exhausted_) return false;
   std::ptrdiff_t n = fs_.Read(fd_, buffer_.get(), block_);
   block_ = NextBlock(block_);
-  if (n < 0) ForFile(name_, [n] { Fail(static_cast<int>(n)); });
+  if (n < 0) ForFile(name_, role_, [n] { Fail(static_cast<int>(n)); });
   position_ = 0;
   held_ = static_cast<std::size_t>(n);
   bytes_read_ += held_;
@@ -204,15 +246,16 @@ void InputTextFile::Close() {
   FileHandle file = fd_;
   fd_ = kNoFile;
   int result = fs_.Close(file);
-  if (result < 0) ForFile(name_, [result] { Fail(result); });
+  if (result < 0) ForFile(name_, role_, [result] { Fail(result); });
 }
 
-OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path)
+OutputTextFile::OutputTextFile(FileSystem& fs, const std::string& path, std::string_view role)
     : fs_(fs),
       name_(path),
+      role_(role),
       buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
       block_(kFirstBlock) {
-  ForFile(name_, [&] { Open(path); });
+  ForFile(name_, role_, [&] { Open(path); });
 }
 
 void OutputTextFile::Open(const std::string& path) {
@@ -243,7 +286,7 @@ void OutputTextFile::Open(const std::string& path) {
     // open is refused with the sharing violation.
     FileHandle file;
     result = fs_.Open(target_, OpenFor::kHolding, file);
-    if (result < 0) Fail(fs_, target_, result);
+    if (result < 0) Fail(fs_, target_, result, Access::kHolding);
     target_fd_ = file;
   }
 
@@ -251,7 +294,7 @@ void OutputTextFile::Open(const std::string& path) {
   result = OpenNewFile();
   if (result < 0) {
     Discard();
-    Fail(fs_, target_, result);
+    Fail(fs_, target_, result, Access::kCreating);
   }
   if (exists) {
     result = fs_.SetPermissions(fd_, info.permissions);
@@ -314,7 +357,7 @@ void OutputTextFile::Complete() {
 }
 
 void OutputTextFile::Flush() {
-  ForFile(name_, [this] { FlushBuffer(); });
+  ForFile(name_, role_, [this] { FlushBuffer(); });
 }
 
 void OutputTextFile::FlushBuffer() {
@@ -332,7 +375,7 @@ void OutputTextFile::FlushBuffer() {
 }
 
 void OutputTextFile::Close() {
-  ForFile(name_, [this] { CloseFile(); });
+  ForFile(name_, role_, [this] { CloseFile(); });
 }
 
 void OutputTextFile::CloseFile() {
@@ -374,7 +417,7 @@ void OutputTextFile::Name() {
     std::string name = TemporaryName(folder_);
     const int result = fs_.Link(fd_, name);
     if (result == -kNameExists) continue;
-    if (result < 0) Fail(fs_, name, result);
+    if (result < 0) Fail(fs_, name, result, Access::kCreating);
     temporary_ = std::move(name);
     return;
   }

@@ -14,12 +14,16 @@ namespace velmaro {
 /// A text file open for reading. A line ends at its first CR or LF; stepping
 /// past the line end takes CR LF, a lone CR or a lone LF. The first Ctrl-Z
 /// ends the input and is never consumed. Every failure raises EInOutError,
-/// naming the file.
+/// naming the file, its role when given, and the cause where its message
+/// hides it.
 class InputTextFile {
  public:
   /// Opens an existing file for reading; others may read it meanwhile, but a
   /// writer that wants it fails with the sharing violation (and vice versa).
-  InputTextFile(FileSystem& fs, const std::string& path);
+  /// `role` is the file's in the work ("the board to turn", see
+  /// in_out_error.h): every failure of the file names it, on whichever
+  /// thread it is raised.
+  InputTextFile(FileSystem& fs, const std::string& path, std::string_view role = {});
   ~InputTextFile();
   InputTextFile(const InputTextFile&) = delete;
   InputTextFile& operator=(const InputTextFile&) = delete;
@@ -70,6 +74,7 @@ class InputTextFile {
 
   FileSystem& fs_;
   std::string name_;  // as given: failures name it
+  std::string role_;  // failures name it too
   FileHandle fd_ = kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t block_;  // what the next read asks for
@@ -89,10 +94,12 @@ class InputTextFile {
 /// folder is synced after the rename. Destroyed unclosed, it removes the
 /// temporary file and leaves any earlier file of that name as it was. Any other kind of file (a
 /// character device, a pipe) is written directly, each write operation passed on at once.
+/// Failures are told as InputTextFile's are.
 class OutputTextFile {
  public:
   /// Fails with the sharing violation when the file is open for reading.
-  OutputTextFile(FileSystem& fs, const std::string& path);
+  /// `role` is the file's in the work ("the output"), as for InputTextFile.
+  OutputTextFile(FileSystem& fs, const std::string& path, std::string_view role = {});
   ~OutputTextFile();
   OutputTextFile(const OutputTextFile&) = delete;
   OutputTextFile& operator=(const OutputTextFile&) = delete;
@@ -120,6 +127,7 @@ class OutputTextFile {
 
   FileSystem& fs_;
   std::string name_;       // as given: failures name it
+  std::string role_;       // failures name it too
   std::string target_;     // the name the finished file takes
   std::string folder_;     // the target's
   std::string temporary_;  // empty when writing directly or while unnamed

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/in_out_error.h"
 #include "files/text_file.h"
 #include "picture/picture_files.h"
 #include "picture/turn_picture.h"
@@ -22,7 +23,7 @@ void WritePicture(FileSystem& fs, const std::string& path, const TurnPicture& pi
     throw std::invalid_argument("Picture: " + path + ": " + std::string(PictureNameRule()));
   }
   const PictureView view = PictureFileView(picture);
-  OutputTextFile out(fs, path);
+  OutputTextFile out(fs, path, kPictureRole);
   WritePictureFile(out, *format, picture, view);
   out.Close();
 }

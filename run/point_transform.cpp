@@ -153,10 +153,10 @@ Coordinates AdjustPoint(const PointEnvironment& environment, std::string& x, std
   ReplaceByDecimalText(y, moved.y);
 
   if (!environment.log.TakesLines()) return moved;
-  const char separator = environment.decimal_separator;
+  const DecimalSeparatorText& separator = environment.decimal_separator;
   const Extended degrees = Extended(turned.polar_angle) / kTwoPi * kDegreesPerTurn;
   // "Rad = R angle = A X Y", built in place.
-  char line[2 * kGeneralNumberTextSize + 48];
+  char line[2 * kGeneralNumberTextRoom + 48];
   char* out = line;
   out = Append(out, "Rad = ");
   out = WriteGeneralNumberText(out, turned.radius, separator);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "arithmetic/extended.h"
+#include "arithmetic/numbers.h"
 #include "run/last_text_reading.h"
 
 namespace velmaro {
@@ -94,7 +95,8 @@ class LogSink {
 struct PointEnvironment {
   ParameterSource& parameters;
   LogSink& log;
-  char decimal_separator;
+  /// The log's, whole; a char gives a one-byte one.
+  DecimalSeparatorText decimal_separator;
 };
 
 /// A point turned about the centre, before rounding and offsets.

@@ -7,6 +7,8 @@
 #include "board/records.h"
 #include "board/tokens.h"
 #include "files/byte_scan.h"
+#include "files/in_out_error.h"
+#include "files/resolved_path.h"
 #include "files/text_file.h"
 #include "run/turning_batch.h"
 #include "run/turning_pipeline.h"
@@ -418,6 +420,19 @@ class Walk {
   bool open_data_line_sent_ = false;  // in a batch sent before its rest was read whole
 };
 
+/// Opens the run's output; a sharing violation there is the input's own
+/// hold when both are the same file.
+OutputTextFile OpenOutput(FileSystem& fs, const std::string& input, const std::string& output) {
+  try {
+    return OutputTextFile(fs, output, kOutputRole);
+  } catch (EInOutError& failure) {
+    if (failure.cause() == cause::kOtherRun && SameFile(fs, input, output)) {
+      failure.ReplaceCause(cause::kBoardBeingRead);
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 void RotateRun(FileSystem& fs, const std::string& input, const std::string& output,
@@ -425,8 +440,8 @@ void RotateRun(FileSystem& fs, const std::string& input, const std::string& outp
                RunReport* report) {
   RunReport unread;
   RunReport& kept = report != nullptr ? *report : unread;
-  InputTextFile in(fs, input);
-  OutputTextFile out(fs, output);
+  InputTextFile in(fs, input, kBoardToTurnRole);
+  OutputTextFile out = OpenOutput(fs, input, output);
   Walk(in, out, environment, settings, kept).Run();
   environment.log.Flush();
   in.Close();

@@ -137,16 +137,25 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionTest, testing::Values(
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 // clang-format on
 
-/// The file, or the input's line, that a failure names.
-enum class Where { kInput = -1, kOutput = -2, kInputLine4 = 4 };
-
 struct FailureCase {
   const char* name;
   const char* input;  // relative to the test folder, or absolute
   const char* output;
-  Where where;
-  const char* message;
+  // After "velmaro-cli: "; {IN} and {OUT} stand for the names given.
+  const char* told;
 };
+
+/// `text` with {IN} and {OUT} replaced by the names of the input and the
+/// output.
+std::string WithNames(std::string text, const std::string& input, const std::string& output) {
+  for (const auto& [mark, name] :
+       {std::pair<std::string, std::string>{"{IN}", input}, {"{OUT}", output}}) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+      text.replace(at, mark.size(), name);
+    }
+  }
+  return text;
+}
 
 class FailureTest : public testing::TestWithParam<FailureCase> {};
 
@@ -164,11 +173,7 @@ TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
   const std::string output = InFolder(folder, GetParam().output);
   const CliRun run = RunCli({input, output});
   EXPECT_EQ(run.exit_code, 1);
-  const std::string where = GetParam().where == Where::kInput ? input
-                            : GetParam().where == Where::kOutput
-                                ? output
-                                : input + ":" + std::to_string(static_cast<int>(GetParam().where));
-  EXPECT_EQ(run.err, "velmaro-cli: " + where + ": " + GetParam().message + "\n");
+  EXPECT_EQ(run.err, "velmaro-cli: " + WithNames(GetParam().told, input, output) + "\n");
   EXPECT_EQ(ReadFile(folder / "old.pcb"), "previous content");
   EXPECT_EQ(ReadFile(folder / "good.pcb"), "FP\r\n3000 2000\r\n");
   std::set<std::string> entries;
@@ -178,14 +183,21 @@ TEST_P(FailureTest, ReportsAndKeepsTheOutput) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, testing::Values(
-    FailureCase{"MissingInput", "none.pcb", "old.pcb", Where::kInput, "File not found."},
-    FailureCase{"MissingInputFolder", "nodir/none.pcb", "old.pcb", Where::kInput, "Invalid filename."},
-    FailureCase{"MissingOutputFolder", "good.pcb", "nodir/out.pcb", Where::kOutput, "Invalid filename."},
-    FailureCase{"FolderAsInput", "dir", "old.pcb", Where::kInput, "File access denied."},
-    FailureCase{"FolderAsOutput", "good.pcb", "dir", Where::kOutput, "File access denied."},
-    FailureCase{"InputAsOutput", "good.pcb", "good.pcb", Where::kOutput, "I/O error 32."},
-    FailureCase{"FullDisk", "good.pcb", "/dev/full", Where::kOutput, "I/O error 28."},
-    FailureCase{"Overflow", "board.pcb", "old.pcb", Where::kInputLine4, "Floating point overflow."}),
+    FailureCase{"MissingInput", "none.pcb", "old.pcb", "the board to turn {IN}: File not found."},
+    FailureCase{"MissingInputFolder", "nodir/none.pcb", "old.pcb",
+                "the board to turn {IN}: its folder does not exist: Invalid filename."},
+    FailureCase{"InputBelowAFile", "good.pcb/none.pcb", "old.pcb",
+                "the board to turn {IN}: its folder does not exist: Invalid filename."},
+    FailureCase{"MissingOutputFolder", "good.pcb", "nodir/out.pcb",
+                "the output {OUT}: its folder does not exist: Invalid filename."},
+    FailureCase{"FolderAsInput", "dir", "old.pcb", "the board to turn {IN}: File access denied."},
+    FailureCase{"FolderAsOutput", "good.pcb", "dir", "the output {OUT}: File access denied."},
+    FailureCase{"InputAsOutput", "good.pcb", "good.pcb",
+                "the output {OUT}: it is the board being read: I/O error 32."},
+    FailureCase{"InputAsOutputSpelledOtherwise", "good.pcb", "dir/.././good.pcb",
+                "the output {OUT}: it is the board being read: I/O error 32."},
+    FailureCase{"FullDisk", "good.pcb", "/dev/full", "the output {OUT}: the disk is full: I/O error 28."},
+    FailureCase{"Overflow", "board.pcb", "old.pcb", "{IN}:4: Floating point overflow."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 // clang-format on
 
@@ -243,8 +255,29 @@ TEST(VelmaroCli, ALogThatCannotBeWrittenKeepsTheOutput) {
                               Quoted(folder / "err");
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(folder / "err"), "velmaro-cli: standard output: I/O error 28.\n");
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "velmaro-cli: standard output: the disk is full: I/O error 28.\n");
   EXPECT_EQ(ReadFile(folder / "out.pcb"), "earlier");
+}
+
+// "-" is named as the stream it stands for, which says its role.
+TEST(VelmaroCli, NamesAStandardStreamWithoutARole) {
+  TempFolder folder;
+  WriteFile(folder / "board.pcb", "FP\r\n3000 2000\r\n");
+  const std::string command = Quoted(VELMARO_CLI) + " -q " + Quoted(folder / "board.pcb") +
+                              " - >/dev/full 2>" + Quoted(folder / "err");
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "velmaro-cli: standard output: the disk is full: I/O error 28.\n");
+  // Standard input redirected from the output: the output is the board
+  // being read, however the input got there.
+  const std::string same = Quoted(VELMARO_CLI) + " -q - " + Quoted(folder / "board.pcb") + " <" +
+                           Quoted(folder / "board.pcb") + " 2>" + Quoted(folder / "err");
+  EXPECT_EQ(WEXITSTATUS(std::system(same.c_str())), 1);
+  EXPECT_EQ(ReadFile(folder / "err"), "velmaro-cli: the output " + folder / "board.pcb" +
+                                          ": it is the board being read: I/O error 32.\n");
+  EXPECT_EQ(ReadFile(folder / "board.pcb"), "FP\r\n3000 2000\r\n");
 }
 
 TEST(VelmaroCli, WholeBoardTurnsPadsWithTheBoardAndOnlyByQuarterTurns) {
@@ -473,7 +506,8 @@ TEST(VelmaroCli, CenterBoardNeedsAnInputThatCanBeReadTwice) {
   // A missing input fails as a run's would.
   const CliRun missing = RunCli({"--center=board", folder / "missing.pcb", folder / "out.pcb"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err, "velmaro-cli: " + folder / "missing.pcb" + ": File not found.\n");
+  EXPECT_EQ(missing.err,
+            "velmaro-cli: the board to turn " + folder / "missing.pcb" + ": File not found.\n");
 }
 
 TEST(VelmaroCli, PictureChangesNeitherOutputNorLog) {
@@ -525,6 +559,83 @@ TEST(VelmaroCli, PictureFormatFollowsTheExtension) {
   EXPECT_EQ(ReadFile(folder / "board.png"), "PCB FILE 4\r\n");
 }
 
+struct PictureNameCase {
+  const char* name;
+  std::vector<std::string> arguments;  // from the test folder, where the run starts
+  bool refused;
+};
+
+void PrintTo(const PictureNameCase& names, std::ostream* out) {
+  *out << names.name;
+}
+
+class PictureNameTest : public testing::TestWithParam<PictureNameCase> {};
+
+// A picture that names the input or the output, in any spelling, would
+// replace a board without a word: it is wrong usage, and nothing runs. The
+// folder holds in.pcb, board.svg (a board), the folder sub, and the links
+// link.svg -> out.svg (dangling: out.svg is the output, not there yet),
+// board-link.svg -> board.svg, sub/up.svg -> ../out.svg and sublink -> sub.
+TEST_P(PictureNameTest, RefusesANameOfTheRunsBoards) {
+  if (!kPictures) GTEST_SKIP() << "built without the picture library";
+  TempFolder folder;
+  const std::string board = "PCB FILE 4\r\nFT\r\n3000 2000 2500 2500 10 1\r\n";
+  WriteFile(folder / "in.pcb", board);
+  WriteFile(folder / "board.svg", board);
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_symlink("out.svg", folder / "link.svg");
+  std::filesystem::create_symlink("board.svg", folder / "board-link.svg");
+  std::filesystem::create_symlink("../out.svg", folder / "sub/up.svg");
+  std::filesystem::create_symlink("sub", folder / "sublink");
+  std::vector<std::string> arguments = {"-q", "--picture"};
+  for (std::string argument : GetParam().arguments) {
+    if (argument.starts_with("ABSOLUTE/")) argument.replace(0, 8, folder.path().string());
+    arguments.push_back(argument);
+  }
+  const auto entries = [&folder] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      names.insert(std::filesystem::relative(entry.path(), folder.path()).string());
+    }
+    return names;
+  };
+  const std::set<std::string> before = entries();
+  const CliRun run = RunCli(arguments, "cd " + Quoted(folder.path().string()) + " &&");
+  if (!GetParam().refused) {
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return;
+  }
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+            "velmaro-cli: --picture: " + arguments[2] + " is a board of this run");
+  EXPECT_NE(run.err.find("\nusage: velmaro-cli"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(entries(), before) << "a file was written";
+  EXPECT_EQ(ReadFile(folder / "board.svg"), board);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Spellings, PictureNameTest, testing::Values(
+    PictureNameCase{"OutputAsGiven", {"out.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"OutputWithDot", {"./out.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"OutputWithDotDot", {"sub/../out.svg", "in.pcb", "./out.svg"}, true},
+    PictureNameCase{"OutputAbsolute", {"ABSOLUTE/out.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"OutputPastAMissingFolder", {"none/../out.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"DanglingLinkToTheOutput", {"link.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"OutputThroughADanglingLink", {"out.svg", "in.pcb", "link.svg"}, true},
+    PictureNameCase{"RelativeLinkInAFolder", {"sub/up.svg", "in.pcb", "out.svg"}, true},
+    PictureNameCase{"ThroughAFolderLink", {"sublink/x.svg", "in.pcb", "sub/x.svg"}, true},
+    PictureNameCase{"InputAsGiven", {"board.svg", "board.svg", "out.pcb"}, true},
+    PictureNameCase{"LinkToTheInput", {"board-link.svg", "board.svg", "out.pcb"}, true},
+    PictureNameCase{"InputThroughALink", {"sub/../board.svg", "board-link.svg", "out.pcb"}, true},
+    PictureNameCase{"AnotherName", {"turn.svg", "in.pcb", "out.svg"}, false},
+    // Letters of another case name another file here; on Windows the same.
+    PictureNameCase{"AnotherCase", {"OUT.svg", "in.pcb", "out.svg"}, false},
+    PictureNameCase{"ASiblingsName", {"sub/out.svg", "in.pcb", "out.svg"}, false}),
+    [](const testing::TestParamInfo<PictureNameCase>& info) { return info.param.name; });
+// clang-format on
+
 TEST(VelmaroCli, PictureOnlyAfterASuccessfulRun) {
   if (!kPictures) GTEST_SKIP() << "built without the picture library";
   TempFolder folder;
@@ -547,7 +658,8 @@ TEST(VelmaroCli, APictureThatCannotBeWrittenFailsTheRun) {
   const CliRun run = RunCli(
       {"-q", "--picture", folder / "missing/turn.png", folder / "in.pcb", folder / "out.pcb"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, "velmaro-cli: " + folder / "missing/turn.png" + ": Invalid filename.\n");
+  EXPECT_EQ(run.err, "velmaro-cli: the picture " + folder / "missing/turn.png" +
+                         ": its folder does not exist: Invalid filename.\n");
   EXPECT_TRUE(std::filesystem::exists(folder / "out.pcb"));
 }
 
@@ -621,7 +733,7 @@ struct ClosedPipeCase {
   const char* name;
   std::vector<std::string> options;
   const char* output;  // relative to the test folder, or absolute
-  const char* named;   // the file that the message names
+  const char* named;   // the file that the message names, with its role
 };
 
 void PrintTo(const ClosedPipeCase& pipe, std::ostream* out) {
@@ -645,8 +757,8 @@ TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
              "; } | head -n 3 >" + Quoted(folder / "head");
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(folder / "code"), "1\n");
-  EXPECT_EQ(ReadFile(folder / "err"),
-            "velmaro-cli: " + std::string(GetParam().named) + ": I/O error 109.\n");
+  EXPECT_EQ(ReadFile(folder / "err"), "velmaro-cli: " + std::string(GetParam().named) +
+                                          ": the pipe was closed: I/O error 109.\n");
   EXPECT_EQ(SplitLf(ReadFile(folder / "head")).size(), 3u);
   std::set<std::string> entries;
   for (const std::string& name : folder.Entries()) entries.insert(name);
@@ -656,7 +768,7 @@ TEST_P(ClosedPipeTest, ReportsTheClosedPipe) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pipes, ClosedPipeTest, testing::Values(
     ClosedPipeCase{"LogReaderQuits", {}, "out.pcb", "standard output"},
-    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout", "/dev/stdout"},
+    ClosedPipeCase{"OutputReaderQuits", {"-q"}, "/dev/stdout", "the output /dev/stdout"},
     ClosedPipeCase{"DashOutputReaderQuits", {"-q"}, "-", "standard output"}),
     [](const testing::TestParamInfo<ClosedPipeCase>& info) { return info.param.name; });
 // clang-format on
@@ -674,6 +786,40 @@ TEST(VelmaroCli, WrongUsageExitsWithTwo) {
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_NE(version.out.find("velmaro-cli"), std::string::npos);
+}
+
+// An option's text with control characters is quoted on one line.
+TEST(VelmaroCli, WarningsEscapeControlCharacters) {
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "PCB FILE 4\r\nFP\r\n3000 2000 7\r\n");
+  const CliRun run = RunCli({"-q", std::string("--angle=90\n\r\t\x01\x1b\x7f\\x\xc3\xa9"),
+                             "--x-offset=\x1f", folder / "in.pcb", folder / "out.pcb"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "velmaro-cli: warning: --x-offset \"\\x1f\" read as 0\n"
+            "velmaro-cli: warning: --angle \"90\\n\\r\\t\\x01\\x1b\\x7f\\x\xc3\xa9\" read as 90\n");
+}
+
+// A separator of several bytes goes into the log whole: U+066B in ps_AF
+// (glibc's fa_IR has ".").
+TEST(VelmaroCli, LogsASeparatorOfSeveralBytesWhole) {
+  TempFolder locales;
+  const std::string build =
+      "localedef -i ps_AF -f UTF-8 " + Quoted(locales / "ps_AF.UTF-8") + " >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build ps_AF here";
+  TempFolder folder;
+  WriteFile(folder / "in.pcb", "FP\r\n3000 3000\r\nFP\r\n3000 2500\r\n");
+  const std::string environment =
+      "LOCPATH=" + Quoted(locales.path().string()) + " LC_ALL=ps_AF.UTF-8";
+  const CliRun run = RunCli({folder / "in.pcb", folder / "out.pcb"}, environment);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Rad = 1414\xd9\xab"
+            "2135623731 angle = 135 3000 3000\n"
+            "Rad = 1118\xd9\xab"
+            "03398874989 angle = 116\xd9\xab"
+            "565051177078 3000 2500\n");
+  EXPECT_EQ(ReadFile(folder / "out.pcb"), "FP\r\n1000 3000\r\nFP\r\n1500 3000\r\n\r\n");
 }
 
 TEST(VelmaroCli, LogsWithTheLocalesDecimalSeparator) {

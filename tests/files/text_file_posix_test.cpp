@@ -94,14 +94,17 @@ TEST(OutputTextFile, WritesDevicesDirectly) {
 #endif
 }
 
-/// The real file system with one kind of call failing from its n-th use on.
+/// The real file system with one kind of call failing from its n-th use on:
+/// as root, refused access can only be made up.
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Call { kCreate, kWrite, kFsync, kClose, kRename };
+  enum class Call { kCreate, kWrite, kFsync, kClose, kRename, kOpenToRead, kHold };
   FaultyFileSystem(Call call, int nth, int error) : call_(call), countdown_(nth), error_(error) {}
 
   int Open(const std::string& path, OpenFor use, FileHandle& file) override {
     if (use == OpenFor::kCreatingNew && Fails(Call::kCreate)) return -error_;
+    if (use == OpenFor::kReading && Fails(Call::kOpenToRead)) return -error_;
+    if (use == OpenFor::kHolding && Fails(Call::kHold)) return -error_;
     return FileSystem::Open(path, use, file);
   }
   int OpenUnnamed(const std::string& folder, FileHandle& file) override {
@@ -135,6 +138,7 @@ struct FaultCase {
   int nth;
   int error;
   int code;
+  const char* cause;  // "" for none
 };
 
 class OutputFaultTest : public testing::TestWithParam<FaultCase> {};
@@ -144,27 +148,83 @@ TEST_P(OutputFaultTest, KeepsTheOldFileAndLeavesNoTemporary) {
   TempFolder folder;
   WriteFile(folder / "out", "old content");
   FaultyFileSystem fs(c.call, c.nth, c.error);
+  std::string cause = "no failure";
+  std::string role;
   const int code = CodeOf([&] {
-    OutputTextFile out(fs, folder / "out");
-    for (int i = 0; i < 5; ++i) out.Write(std::string(50000, 'x'));
-    out.Close();
+    try {
+      OutputTextFile out(fs, folder / "out", kOutputRole);
+      for (int i = 0; i < 5; ++i) out.Write(std::string(50000, 'x'));
+      out.Close();
+    } catch (const EInOutError& failure) {
+      cause = failure.cause();
+      role = failure.role();
+      throw;
+    }
   });
   EXPECT_EQ(code, c.code);
+  EXPECT_EQ(cause, c.cause);
+  EXPECT_EQ(role, kOutputRole);
   EXPECT_EQ(ReadFile(folder / "out"), "old content");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, testing::Values(
-    FaultCase{"RefusedCreate", FaultyFileSystem::Call::kCreate, 1, EACCES, 5},
-    FaultCase{"FullDiskFirstBlock", FaultyFileSystem::Call::kWrite, 1, ENOSPC, 28},
-    FaultCase{"FullDiskLaterBlock", FaultyFileSystem::Call::kWrite, 3, ENOSPC, 28},
-    FaultCase{"QuotaAtTheLastBlock", FaultyFileSystem::Call::kWrite, 4, EDQUOT, 122},
-    FaultCase{"DeviceError", FaultyFileSystem::Call::kFsync, 1, EIO, 1117},
-    FaultCase{"FailingClose", FaultyFileSystem::Call::kClose, 1, EIO, 1117},
-    FaultCase{"FailingRename", FaultyFileSystem::Call::kRename, 1, EXDEV, 18}),
+    FaultCase{"RefusedCreate", FaultyFileSystem::Call::kCreate, 1, EACCES, 5, "its folder may not be written"},
+    FaultCase{"ReadOnlyFolder", FaultyFileSystem::Call::kCreate, 1, EROFS, 5, "its folder may not be written"},
+    FaultCase{"CreateNotPermitted", FaultyFileSystem::Call::kCreate, 1, EPERM, 5, "its folder may not be written"},
+    FaultCase{"RefusedHold", FaultyFileSystem::Call::kHold, 1, EACCES, 5, "the file may not be written"},
+    FaultCase{"HoldOnReadOnlyDisk", FaultyFileSystem::Call::kHold, 1, EROFS, 5, "the file may not be written"},
+    FaultCase{"HeldByAnotherRun", FaultyFileSystem::Call::kHold, 1, EWOULDBLOCK, 32, "another run is using it"},
+    FaultCase{"FullDiskFirstBlock", FaultyFileSystem::Call::kWrite, 1, ENOSPC, 28, "the disk is full"},
+    FaultCase{"FullDiskLaterBlock", FaultyFileSystem::Call::kWrite, 3, ENOSPC, 28, "the disk is full"},
+    FaultCase{"ClosedPipe", FaultyFileSystem::Call::kWrite, 2, EPIPE, 109, "the pipe was closed"},
+    FaultCase{"QuotaAtTheLastBlock", FaultyFileSystem::Call::kWrite, 4, EDQUOT, 122, ""},
+    FaultCase{"DeviceError", FaultyFileSystem::Call::kFsync, 1, EIO, 1117, ""},
+    FaultCase{"FailingClose", FaultyFileSystem::Call::kClose, 1, EIO, 1117, ""},
+    FaultCase{"FailingRename", FaultyFileSystem::Call::kRename, 1, EXDEV, 18, ""},
+    FaultCase{"RefusedRename", FaultyFileSystem::Call::kRename, 1, EACCES, 5, ""}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 // clang-format on
+
+TEST(TextFiles, OpenFailuresSayTheirCauses) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dir");
+  WriteFile(folder / "file", "x");
+  FileSystem& fs = SystemFileSystem();
+  const auto cause_of = [](auto&& action) {
+    try {
+      action();
+    } catch (const EInOutError& failure) {
+      return failure.cause();
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "missing"); }), "");
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "nodir/missing"); }), cause::kFolderMissing);
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "file/below"); }), cause::kFolderMissing);
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), "");
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "dir"); }), "");
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "nodir/out"); }), cause::kFolderMissing);
+  // A dangling link's target is the file written, in a folder that is not.
+  std::filesystem::create_symlink("nodir/out", folder / "dangling");
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "dangling"); }), cause::kFolderMissing);
+  // Refused access, made up: root passes every check.
+  for (const int error : {EACCES, EPERM}) {
+    FaultyFileSystem refusing(FaultyFileSystem::Call::kOpenToRead, 1, error);
+    EXPECT_EQ(cause_of([&] { InputTextFile(refusing, folder / "file"); }), cause::kFileNotReadable);
+  }
+  // A file that another run replaces.
+  FaultyFileSystem held(FaultyFileSystem::Call::kOpenToRead, 1, EWOULDBLOCK);
+  EXPECT_EQ(cause_of([&] { InputTextFile(held, folder / "file"); }), cause::kOtherRun);
+  // A read that finds nothing yet on a stream is no other run's doing.
+  EXPECT_EQ(SystemFailure(EWOULDBLOCK).cause(), "");
+  EXPECT_EQ(SystemFailure(ENOTDIR).cause(), cause::kFolderMissing);
+  EXPECT_EQ(SystemFailure(EPIPE).code(), 109);
+  EXPECT_EQ(SystemFailure(EPIPE).cause(), cause::kPipeClosed);
+  EXPECT_EQ(SystemFailure(ENOSPC).cause(), cause::kDiskFull);
+  EXPECT_EQ(SystemFailure(EIO).cause(), "");
+}
 
 }  // namespace
 }  // namespace velmaro

@@ -154,6 +154,70 @@ TEST(WithFullStop, AppendsAfterCharactersAboveTheFullStop) {
   for (auto [message, shown] : cases) EXPECT_EQ(WithFullStop(message), shown);
 }
 
+/// The failure that `action` raises; a failure of the test when none.
+template <class Action>
+EInOutError FailureOf(Action action) {
+  try {
+    action();
+  } catch (const EInOutError& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no EInOutError";
+  return EInOutError(0);
+}
+
+TEST(FileFailureText, IsRoleNameCauseAndMessageEachWhenKnown) {
+  EInOutError failure(32, "/home/ann/in.pcb");
+  EXPECT_EQ(FileFailureText(failure, failure.file()), "/home/ann/in.pcb: I/O error 32.");
+  failure.Plays(kOutputRole);
+  EXPECT_EQ(FileFailureText(failure, failure.file()), "the output /home/ann/in.pcb: I/O error 32.");
+  failure.CausedBy(cause::kOtherRun);
+  EXPECT_EQ(FileFailureText(failure, "in.pcb"),
+            "the output in.pcb: another run is using it: I/O error 32.");
+  // The first role and cause said stay; a caller that knows better replaces
+  // the cause.
+  failure.Plays(kPictureRole);
+  failure.CausedBy(cause::kDiskFull);
+  failure.ReplaceCause(cause::kBoardBeingRead);
+  EXPECT_EQ(FileFailureText(failure, "/home/ann/in.pcb"),
+            "the output /home/ann/in.pcb: it is the board being read: I/O error 32.");
+  // A stream's name says its role.
+  EXPECT_EQ(StreamFailureText(failure, "standard output"),
+            "standard output: it is the board being read: I/O error 32.");
+  // Without a name or a role the rest stands alone.
+  EInOutError bare(2);
+  EXPECT_EQ(FileFailureText(bare, ""), "File not found.");
+  bare.CausedBy(cause::kFolderMissing);
+  EXPECT_EQ(FileFailureText(bare, ""), "its folder does not exist: File not found.");
+  bare.Plays(kBoardToTurnRole);
+  EXPECT_EQ(FileFailureText(bare, ""),
+            "the board to turn: its folder does not exist: File not found.");
+  // The message stays whole and last, and takes the full stop as ever.
+  EInOutError synced = EFolderNotSynced(1117);
+  synced.Plays(kOutputRole);
+  EXPECT_EQ(FileFailureText(synced, "out.pcb"),
+            "the output out.pcb: The new file is in place under this name, but its folder could "
+            "not be synced (I/O error 1117): a power cut may still undo the rename.");
+}
+
+TEST(TextFiles, FailuresNameTheFilesRoleWhenGiven) {
+  testing_support::MemoryFileSystem fs;
+  fs.files["in.pcb"] = "FP\r\n";
+  const EInOutError input = FailureOf([&] { InputTextFile(fs, "none.pcb", kBoardToTurnRole); });
+  EXPECT_EQ(input.file(), "none.pcb");
+  EXPECT_EQ(input.role(), kBoardToTurnRole);
+  EXPECT_EQ(FileFailureText(input, input.file()), "the board to turn none.pcb: File not found.");
+  const EInOutError output = FailureOf([&] { OutputTextFile(fs, "", kOutputRole); });
+  EXPECT_EQ(FileFailureText(output, output.file()), "the output: File not found.");
+  const EInOutError plain = FailureOf([&] { InputTextFile(fs, "none.pcb"); });
+  EXPECT_EQ(plain.role(), "");
+  // The role comes with failures after the open too.
+  InputTextFile in(fs, "in.pcb", kBoardToTurnRole);
+  in.Close();
+  const EInOutError closed = FailureOf([&] { in.Close(); });
+  EXPECT_EQ(closed.role(), kBoardToTurnRole);
+}
+
 TEST(FileSystem, StatTellsARegularFilesSizeAndNothingElsesSize) {
   TempFolder folder;
   WriteFile(folder / "board", std::string(70001, 'x'));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/failure_message.h"
+#include "files/in_out_error.h"
 #include "harness.h"
 #include "run/rotate_run.h"
 
@@ -20,7 +21,11 @@ namespace velmaro::hardening {
 namespace {
 
 constexpr int kRounds = 12;
-constexpr std::string_view kSharingViolation = ": I/O error 32.\n";
+/// The message of a run that lost the race for `file`, which plays `role`
+/// in it: another run held the file.
+std::string SharingViolation(const std::string& role, const std::string& file) {
+  return "velmaro-cli: " + role + " " + file + ": another run is using it: I/O error 32.\n";
+}
 
 /// What velmaro-cli makes of `board`, run alone.
 std::string Turned(const TempFolder& folder, const std::string& board) {
@@ -49,12 +54,16 @@ std::vector<CliResult> RunTogether(const std::vector<std::vector<std::string>>& 
   return results;
 }
 
-/// A run either succeeded or lost the race with the sharing violation.
-bool SucceededOrShared(const CliResult& result) {
+/// A run of `arguments` ("-q", INPUT, OUTPUT) either succeeded or lost the
+/// race for one of its files with the sharing violation.
+bool SucceededOrShared(const CliResult& result, const std::vector<std::string>& arguments) {
   if (result.exit_code == 0) return true;
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(result.err.starts_with("velmaro-cli: ")) << result.err;
-  EXPECT_TRUE(result.err.ends_with(kSharingViolation)) << result.err;
+  const std::string& input = arguments[1];
+  const std::string& output = arguments[2];
+  EXPECT_TRUE(result.err == SharingViolation(kBoardToTurnRole, input) ||
+              result.err == SharingViolation(kOutputRole, output))
+      << result.err;
   return false;
 }
 
@@ -74,11 +83,11 @@ TEST(ConcurrentRuns, SameOutputEndsAsOneWholeBoard) {
     const bool earlier_file = round % 2 == 1;  // replace one, or create it
     std::filesystem::remove(output);
     if (earlier_file) WriteFile(output, "the previous board\r\n");
-    const auto results =
-        RunTogether({{"-q", folder / "a.pcb", output}, {"-q", folder / "b.pcb", output}},
-                    {0, (round * 397) % 3000}, capture);
-    const bool a = SucceededOrShared(results[0]);
-    const bool b = SucceededOrShared(results[1]);
+    const std::vector<std::vector<std::string>> runs = {{"-q", folder / "a.pcb", output},
+                                                        {"-q", folder / "b.pcb", output}};
+    const auto results = RunTogether(runs, {0, (round * 397) % 3000}, capture);
+    const bool a = SucceededOrShared(results[0], runs[0]);
+    const bool b = SucceededOrShared(results[1], runs[1]);
     ASSERT_TRUE(a || b) << "both runs failed";
     const std::string written = ReadFile(output);
     if (a && b) {
@@ -111,10 +120,11 @@ TEST(ConcurrentRuns, InputReplacedMeanwhileIsReadWhole) {
     WriteFile(input, old_board);
     WriteFile(output, "the previous board\r\n");
     // The first run reads the input; the second writes a new board over it.
-    const auto results = RunTogether({{"-q", input, output}, {"-q", folder / "other.pcb", input}},
-                                     {0, (round * 211) % 2000}, capture);
-    const bool reader = SucceededOrShared(results[0]);
-    const bool replacer = SucceededOrShared(results[1]);
+    const std::vector<std::vector<std::string>> runs = {{"-q", input, output},
+                                                        {"-q", folder / "other.pcb", input}};
+    const auto results = RunTogether(runs, {0, (round * 211) % 2000}, capture);
+    const bool reader = SucceededOrShared(results[0], runs[0]);
+    const bool replacer = SucceededOrShared(results[1], runs[1]);
     EXPECT_EQ(ReadFile(input), replacer ? new_board : old_board);
     const std::string written = ReadFile(output);
     if (reader) {
@@ -155,8 +165,8 @@ TEST(ConcurrentRuns, ThreadsOfOneProcess) {
                   {own, logs[i], '.'});
         RotateRun(SystemFileSystem(), folder / "board.pcb", folder / "shared.pcb",
                   {own, logs[i], '.'});
-      } catch (const std::exception& failure) {
-        failures[i] = WithFullStop(failure.what());
+      } catch (const EInOutError& failure) {
+        failures[i] = FileFailureText(failure, failure.file());
       }
     });
   }
@@ -170,7 +180,8 @@ TEST(ConcurrentRuns, ThreadsOfOneProcess) {
       any_shared = true;
       EXPECT_EQ(logs[i].lines.size(), 2 * alone_log.lines.size());
     } else {
-      EXPECT_EQ(failures[i], "I/O error 32.");
+      EXPECT_EQ(failures[i],
+                "the output " + folder / "shared.pcb" + ": another run is using it: I/O error 32.");
       EXPECT_EQ(logs[i].lines, alone_log.lines);
     }
   }

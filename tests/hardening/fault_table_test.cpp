@@ -6,9 +6,11 @@
 // file made unnamed (O_TMPFILE) and with it made under a temporary name, as
 // where the file system has no unnamed files.
 //
-// velmaro-cli shows every failure as "velmaro-cli: FILE: " and
-// WithFullStop(what()) on standard error and exits with 1; the rows assert that message,
-// real_faults_test.cpp runs the real twins of these faults through velmaro-cli itself.
+// velmaro-cli shows every failure as "velmaro-cli: ROLE FILE: CAUSE: " and
+// WithFullStop(what()) on standard error (FileFailureText) and exits with 1;
+// the rows give the cause and the message, and the failure's role follows
+// from the file it belongs to. real_faults_test.cpp runs the real twins of
+// these faults through velmaro-cli itself.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,6 +60,7 @@ struct FaultCase {
   Call call;
   int occurrence;       // the call's first, second, ... time
   int error;            // the errno it fails with; 0: a write that takes nothing
+  const char* cause;    // in plain words, where the message hides it; "" for none
   const char* message;  // as velmaro-cli shows it; "" for a run that succeeds
   LogAtFault log;
 };
@@ -70,6 +73,13 @@ void PrintTo(const FaultCase& fault, std::ostream* out) {
 /// the output.
 bool OnInput(Call call) {
   return call == Call::kOpenInput || call == Call::kRead || call == Call::kCloseInput;
+}
+
+/// The failure as FileFailureText tells it, of the file that `role` plays.
+std::string Told(const FaultCase& fault, const std::string& role, const std::string& file) {
+  std::string text = (role.empty() ? "" : role + " ") + file + ": ";
+  if (*fault.cause != '\0') text += std::string(fault.cause) + ": ";
+  return text + fault.message;
 }
 
 /// How the output's new file is made.
@@ -303,16 +313,22 @@ TEST_P(RotateRunFault, FailsCleanly) {
 
         std::string message;
         std::string file;
+        std::string told;
         try {
           RotateRun(fs, Input(), output, {parameters, log, '.'}, settings);
         } catch (const EInOutError& failure) {
           message = WithFullStop(failure.what());
           file = failure.file();
+          told = FileFailureText(failure, file);
         }
 
         ASSERT_TRUE(fs.fired()) << "the fault was never reached";
         EXPECT_EQ(message, fault.message);
-        if (*fault.message != '\0') EXPECT_EQ(file, OnInput(fault.call) ? Input() : output);
+        if (*fault.message != '\0') {
+          const bool on_input = OnInput(fault.call);
+          EXPECT_EQ(file, on_input ? Input() : output);
+          EXPECT_EQ(told, Told(fault, on_input ? kBoardToTurnRole : kOutputRole, file));
+        }
         EXPECT_EQ(OpenDescriptors(), descriptors);
         EXPECT_EQ(folder_->LeftoverTemporaries(), std::vector<std::string>{});
         EXPECT_EQ(ReadFile(Input()), board);
@@ -454,8 +470,10 @@ TEST_P(RotateRunFault, ThroughVelmaroCli) {
         continue;
       }
       EXPECT_EQ(result.exit_code, 1);
-      EXPECT_EQ(result.err, "velmaro-cli: " + (OnInput(fault.call) ? Input() : output) + ": " +
-                                fault.message + "\n");
+      EXPECT_EQ(result.err, "velmaro-cli: " +
+                                (OnInput(fault.call) ? Told(fault, kBoardToTurnRole, Input())
+                                                     : Told(fault, kOutputRole, output)) +
+                                "\n");
       if (Renamed(fault)) {
         EXPECT_EQ(ReadFile(output), *reference_output_);
       } else {
@@ -493,28 +511,28 @@ constexpr char kFolderNotSynced[] =
 
 // clang-format off
 const FaultCase kRotateRunFaults[] = {
-  {"InputOpenRefused",        Call::kOpenInput,    1, EACCES, "File access denied.",   LogAtFault::kNone},
-  {"InputOpenTooManyFiles",   Call::kOpenInput,    1, EMFILE, "Too many open files.",  LogAtFault::kNone},
-  {"OutputFolderRefused",     Call::kOpenFolder,   1, EACCES, "File access denied.",   LogAtFault::kNone},
-  {"OutputFolderReadOnly",    Call::kOpenFolder,   1, EROFS,  "File access denied.",   LogAtFault::kNone},
-  {"OutputFolderNoInodes",    Call::kOpenFolder,   1, ENOSPC, "I/O error 28.",         LogAtFault::kNone},
-  {"ReplacedOutputRefused",   Call::kOpenReplaced, 1, EACCES, "File access denied.",   LogAtFault::kNone},
-  {"InputReadFails",          Call::kRead,         3, EIO,    "I/O error 1117.",       LogAtFault::kPartOfRun},
-  {"DiskFullFirstBlock",      Call::kWrite,        1, ENOSPC, "I/O error 28.",         LogAtFault::kPartOfRun},
-  {"DiskFullLaterBlock",      Call::kWrite,        3, ENOSPC, "I/O error 28.",         LogAtFault::kPartOfRun},
-  {"WriteTakesNothing",       Call::kWrite,        2, 0,      "I/O error 28.",         LogAtFault::kPartOfRun},
-  {"QuotaExceeded",           Call::kWrite,        2, EDQUOT, "I/O error 122.",        LogAtFault::kPartOfRun},
-  {"DeviceErrorOnWrite",      Call::kWrite,        4, EIO,    "I/O error 1117.",       LogAtFault::kPartOfRun},
-  {"ShortWritesSucceed",      Call::kShortWrites,  1, 0,      "",                      LogAtFault::kWholeRun},
-  {"FsyncFails",              Call::kFsync,        1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
-  {"OutputCloseFails",        Call::kCloseOutput,  1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
-  {"OutputCloseDiskFull",     Call::kCloseOutput,  1, ENOSPC, "I/O error 28.",         LogAtFault::kWholeRun},
-  {"InputCloseFails",         Call::kCloseInput,   1, EIO,    "I/O error 1117.",       LogAtFault::kWholeRun},
-  {"RenameRefused",           Call::kRename,       1, EACCES, "File access denied.",   LogAtFault::kWholeRun},
-  {"RenameAcrossDevices",     Call::kRename,       1, EXDEV,  "I/O error 18.",         LogAtFault::kWholeRun},
-  {"LinkRefused",             Call::kLink,         1, EACCES, "File access denied.",   LogAtFault::kWholeRun},
-  {"LinkDiskFull",            Call::kLink,         1, ENOSPC, "I/O error 28.",         LogAtFault::kWholeRun},
-  {"FolderSyncFails",         Call::kSyncFolder,   1, EIO,    kFolderNotSynced,        LogAtFault::kWholeRun},
+  {"InputOpenRefused",        Call::kOpenInput,    1, EACCES, "the file may not be read",      "File access denied.",   LogAtFault::kNone},
+  {"InputOpenTooManyFiles",   Call::kOpenInput,    1, EMFILE, "",                              "Too many open files.",  LogAtFault::kNone},
+  {"OutputFolderRefused",     Call::kOpenFolder,   1, EACCES, "its folder may not be written", "File access denied.",   LogAtFault::kNone},
+  {"OutputFolderReadOnly",    Call::kOpenFolder,   1, EROFS,  "its folder may not be written", "File access denied.",   LogAtFault::kNone},
+  {"OutputFolderNoInodes",    Call::kOpenFolder,   1, ENOSPC, "the disk is full",              "I/O error 28.",         LogAtFault::kNone},
+  {"ReplacedOutputRefused",   Call::kOpenReplaced, 1, EACCES, "the file may not be written",   "File access denied.",   LogAtFault::kNone},
+  {"InputReadFails",          Call::kRead,         3, EIO,    "",                              "I/O error 1117.",       LogAtFault::kPartOfRun},
+  {"DiskFullFirstBlock",      Call::kWrite,        1, ENOSPC, "the disk is full",              "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"DiskFullLaterBlock",      Call::kWrite,        3, ENOSPC, "the disk is full",              "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"WriteTakesNothing",       Call::kWrite,        2, 0,      "the disk is full",              "I/O error 28.",         LogAtFault::kPartOfRun},
+  {"QuotaExceeded",           Call::kWrite,        2, EDQUOT, "",                              "I/O error 122.",        LogAtFault::kPartOfRun},
+  {"DeviceErrorOnWrite",      Call::kWrite,        4, EIO,    "",                              "I/O error 1117.",       LogAtFault::kPartOfRun},
+  {"ShortWritesSucceed",      Call::kShortWrites,  1, 0,      "",                              "",                      LogAtFault::kWholeRun},
+  {"FsyncFails",              Call::kFsync,        1, EIO,    "",                              "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"OutputCloseFails",        Call::kCloseOutput,  1, EIO,    "",                              "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"OutputCloseDiskFull",     Call::kCloseOutput,  1, ENOSPC, "the disk is full",              "I/O error 28.",         LogAtFault::kWholeRun},
+  {"InputCloseFails",         Call::kCloseInput,   1, EIO,    "",                              "I/O error 1117.",       LogAtFault::kWholeRun},
+  {"RenameRefused",           Call::kRename,       1, EACCES, "",                              "File access denied.",   LogAtFault::kWholeRun},
+  {"RenameAcrossDevices",     Call::kRename,       1, EXDEV,  "",                              "I/O error 18.",         LogAtFault::kWholeRun},
+  {"LinkRefused",             Call::kLink,         1, EACCES, "its folder may not be written", "File access denied.",   LogAtFault::kWholeRun},
+  {"LinkDiskFull",            Call::kLink,         1, ENOSPC, "the disk is full",              "I/O error 28.",         LogAtFault::kWholeRun},
+  {"FolderSyncFails",         Call::kSyncFolder,   1, EIO,    "",                              kFolderNotSynced,        LogAtFault::kWholeRun},
 };
 // clang-format on
 
@@ -552,6 +570,7 @@ TEST_P(MemoSaveFault, FailsCleanly) {
           fault, [&written] { return written; }, creation);
 
       std::string message;
+      std::string told;
       try {
         OutputTextFile file(fs, output);
         for (const std::string& line : lines) {
@@ -560,12 +579,15 @@ TEST_P(MemoSaveFault, FailsCleanly) {
           ++written;
         }
         file.Close();
-      } catch (const std::exception& failure) {
+      } catch (const EInOutError& failure) {
         message = WithFullStop(failure.what());
+        told = FileFailureText(failure, failure.file());
       }
 
       ASSERT_TRUE(fs.fired()) << "the fault was never reached";
       EXPECT_EQ(message, fault.message);
+      // The memo's file has no role in a run.
+      if (*fault.message != '\0') EXPECT_EQ(told, Told(fault, "", output));
       EXPECT_EQ(OpenDescriptors(), descriptors);
       EXPECT_EQ(folder.LeftoverTemporaries(), std::vector<std::string>{});
       if (*fault.message == '\0' || Renamed(fault)) {
@@ -583,17 +605,17 @@ TEST_P(MemoSaveFault, FailsCleanly) {
 
 // clang-format off
 const FaultCase kMemoSaveFaults[] = {
-  {"FolderRefused",       Call::kOpenFolder,   1, EACCES, "File access denied.", LogAtFault::kNone},
-  {"FolderReadOnly",      Call::kOpenFolder,   1, EROFS,  "File access denied.", LogAtFault::kNone},
-  {"ReplacedFileRefused", Call::kOpenReplaced, 1, EACCES, "File access denied.", LogAtFault::kNone},
-  {"DiskFullFirstBlock",  Call::kWrite,        1, ENOSPC, "I/O error 28.",       LogAtFault::kPartOfRun},
-  {"DiskFullLaterBlock",  Call::kWrite,        5, ENOSPC, "I/O error 28.",       LogAtFault::kPartOfRun},
-  {"ShortWritesSucceed",  Call::kShortWrites,  1, 0,      "",                    LogAtFault::kWholeRun},
-  {"FsyncFails",          Call::kFsync,        1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
-  {"CloseFails",          Call::kCloseOutput,  1, EIO,    "I/O error 1117.",     LogAtFault::kWholeRun},
-  {"RenameRefused",       Call::kRename,       1, EPERM,  "File access denied.", LogAtFault::kWholeRun},
-  {"LinkRefused",         Call::kLink,         1, EACCES, "File access denied.", LogAtFault::kWholeRun},
-  {"FolderSyncFails",     Call::kSyncFolder,   1, EIO,    kFolderNotSynced,      LogAtFault::kWholeRun},
+  {"FolderRefused",       Call::kOpenFolder,   1, EACCES, "its folder may not be written", "File access denied.", LogAtFault::kNone},
+  {"FolderReadOnly",      Call::kOpenFolder,   1, EROFS,  "its folder may not be written", "File access denied.", LogAtFault::kNone},
+  {"ReplacedFileRefused", Call::kOpenReplaced, 1, EACCES, "the file may not be written",   "File access denied.", LogAtFault::kNone},
+  {"DiskFullFirstBlock",  Call::kWrite,        1, ENOSPC, "the disk is full",              "I/O error 28.",       LogAtFault::kPartOfRun},
+  {"DiskFullLaterBlock",  Call::kWrite,        5, ENOSPC, "the disk is full",              "I/O error 28.",       LogAtFault::kPartOfRun},
+  {"ShortWritesSucceed",  Call::kShortWrites,  1, 0,      "",                              "",                    LogAtFault::kWholeRun},
+  {"FsyncFails",          Call::kFsync,        1, EIO,    "",                              "I/O error 1117.",     LogAtFault::kWholeRun},
+  {"CloseFails",          Call::kCloseOutput,  1, EIO,    "",                              "I/O error 1117.",     LogAtFault::kWholeRun},
+  {"RenameRefused",       Call::kRename,       1, EPERM,  "",                              "File access denied.", LogAtFault::kWholeRun},
+  {"LinkRefused",         Call::kLink,         1, EACCES, "its folder may not be written", "File access denied.", LogAtFault::kWholeRun},
+  {"FolderSyncFails",     Call::kSyncFolder,   1, EIO,    "",                              kFolderNotSynced,      LogAtFault::kWholeRun},
 };
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "harness.h"
 
@@ -36,6 +37,9 @@ struct Files {
 struct RealFault {
   const char* name;
   std::function<Files(const TempFolder&)> make;
+  // After "velmaro-cli: ", as FileFailureText gives it for a file's failure;
+  // {IN} and {OUT} stand for the names of the input and the output. The bad
+  // record in the middle has the data line 34428.
   const char* message;
   bool needs_permissions = false;  // root passes every permission check
 };
@@ -56,71 +60,71 @@ const RealFault kRealFaults[] = {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        return Files{folder / "board.pcb", "/dev/full", folder / "board.pcb"};
      },
-     "I/O error 28."},
+     "the output {OUT}: the disk is full: I/O error 28."},
     {"InputMissing",
      [](const TempFolder& folder) {
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "missing.pcb", folder / "turned.pcb", folder / "turned.pcb"};
      },
-     "File not found."},
+     "the board to turn {IN}: File not found."},
     {"InputFolderMissing",
      [](const TempFolder& folder) {
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "nowhere/board.pcb", folder / "turned.pcb", folder / "turned.pcb"};
      },
-     "Invalid filename."},
+     "the board to turn {IN}: its folder does not exist: Invalid filename."},
     {"OutputFolderMissing",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_PRJ.PCB"));
        return Files{folder / "board.pcb", folder / "nowhere/turned.pcb", folder / "board.pcb"};
      },
-     "Invalid filename."},
+     "the output {OUT}: its folder does not exist: Invalid filename."},
     {"InputIsFolder",
      [](const TempFolder& folder) {
        fs::create_directory(folder / "boards");
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "boards", folder / "turned.pcb", folder / "turned.pcb"};
      },
-     "File access denied."},
+     "the board to turn {IN}: File access denied."},
     {"OutputIsFolder",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_PRJ.PCB"));
        fs::create_directory(folder / "turned.pcb");
        return Files{folder / "board.pcb", folder / "turned.pcb", folder / "board.pcb"};
      },
-     "File access denied."},
+     "the output {OUT}: File access denied."},
     {"InputAsOutput",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        return Files{folder / "board.pcb", folder / "board.pcb", folder / "board.pcb"};
      },
-     "I/O error 32."},
+     "the output {OUT}: it is the board being read: I/O error 32."},
     {"InputAsOutputThroughSymlink",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        fs::create_symlink("board.pcb", folder / "link.pcb");
        return Files{folder / "board.pcb", folder / "link.pcb", folder / "board.pcb"};
      },
-     "I/O error 32."},
+     "the output {OUT}: it is the board being read: I/O error 32."},
     {"InputAsOutputThroughHardLink",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
        fs::create_hard_link(folder / "board.pcb", folder / "same.pcb");
        return Files{folder / "board.pcb", folder / "same.pcb", folder / "board.pcb"};
      },
-     "I/O error 32."},
+     "the output {OUT}: it is the board being read: I/O error 32."},
     {"CoordinateBeyondDouble",
      [](const TempFolder& folder) {
        return BoardTo(folder, folder / "turned.pcb",
                       BoardWithBadRecordInTheMiddle("FV\r\n1e400 2000 50 28\r\n"));
      },
-     "Floating point overflow."},
+     "{IN}:34428: Floating point overflow."},
     {"CoordinateBeyond64Bits",
      [](const TempFolder& folder) {
        return BoardTo(folder, folder / "turned.pcb",
                       BoardWithBadRecordInTheMiddle("FV\r\n1e19 2000 50 28\r\n"));
      },
-     "Invalid floating point operation."},
+     "{IN}:34428: Invalid floating point operation."},
     {"OutputFolderReadOnly",
      [](const TempFolder& folder) {
        fs::create_directory(folder / "locked");
@@ -128,14 +132,14 @@ const RealFault kRealFaults[] = {
        fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
        return files;
      },
-     "File access denied.", true},
+     "the output {OUT}: its folder may not be written: File access denied.", true},
     {"OutputFileReadOnly",
      [](const TempFolder& folder) {
        Files files = BoardTo(folder, folder / "turned.pcb", Board("kicad_PRJ.PCB"));
        fs::permissions(files.output, fs::perms::owner_read);
        return files;
      },
-     "File access denied.", true},
+     "the output {OUT}: the file may not be written: File access denied.", true},
 };
 
 class RealFaultThroughCli : public ::testing::TestWithParam<RealFault> {};
@@ -161,9 +165,16 @@ TEST_P(RealFaultThroughCli, StopsWithMessageAndKeepsFiles) {
   const CliResult result = RunCli({"-q", files.input, files.output}, folder);
 
   EXPECT_EQ(result.exit_code, 1);
-  // "velmaro-cli: FILE: message.", or "FILE:LINE" for a point that fails.
-  EXPECT_TRUE(result.err.starts_with("velmaro-cli: ")) << result.err;
-  EXPECT_TRUE(result.err.ends_with(": " + std::string(fault.message) + "\n")) << result.err;
+  // "velmaro-cli: ROLE FILE: CAUSE: message.", or "FILE:LINE: message." for
+  // a point that fails.
+  std::string message = fault.message;
+  for (const auto& [mark, name] :
+       {std::pair<std::string, std::string>{"{IN}", files.input}, {"{OUT}", files.output}}) {
+    if (const std::size_t at = message.find(mark); at != std::string::npos) {
+      message.replace(at, mark.size(), name);
+    }
+  }
+  EXPECT_EQ(result.err, "velmaro-cli: " + message + "\n");
   EXPECT_EQ(ReadFile(files.kept), kept);
   EXPECT_EQ(listing(), before) << "the run created or removed a file";
 }
