@@ -232,6 +232,34 @@ TEST(GeneralNumberText, UsesTheGivenDecimalSeparator) {
   EXPECT_EQ(GeneralNumberText(0.05, ','), "0,05");
 }
 
+TEST(GeneralNumberText, WritesASeparatorOfSeveralBytesWhole) {
+  const DecimalSeparatorText arabic("\xd9\xab");  // U+066B
+  EXPECT_EQ(arabic.text(), "\xd9\xab");
+  EXPECT_FALSE(arabic.IsOneByte());
+  EXPECT_EQ(GeneralNumberText(1414.2135623730951, arabic),
+            "1414\xd9\xab"
+            "2135623731");
+  EXPECT_EQ(GeneralNumberText(1.5e-7, arabic),
+            "1\xd9\xab"
+            "5E-7");
+  EXPECT_EQ(GeneralNumberText(135.0, arabic), "135");
+  EXPECT_EQ(GeneralNumberText(-0.05, arabic),
+            "-0\xd9\xab"
+            "05");
+  // The longest text, in a buffer of exactly the room asked for.
+  const DecimalSeparatorText longest(std::string(DecimalSeparatorText::kMostBytes, '#'));
+  char buffer[kGeneralNumberTextRoom];
+  char* end = WriteGeneralNumberText(buffer, Extended(-1.23456789012345e-300), longest);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(end - buffer)),
+            "-1" + std::string(DecimalSeparatorText::kMostBytes, '#') + "23456789012345E-300");
+  // A char, an empty text or one too long: one byte.
+  EXPECT_EQ(DecimalSeparatorText(',').text(), ",");
+  EXPECT_EQ(DecimalSeparatorText(std::string_view()).text(), ".");
+  EXPECT_EQ(DecimalSeparatorText(std::string(DecimalSeparatorText::kMostBytes + 1, '#')).text(),
+            ".");
+  EXPECT_EQ(GeneralNumberText(0.5, DecimalSeparatorText(',')), "0,5");
+}
+
 TEST(DecimalText, WritesPlainDigits) {
   EXPECT_EQ(DecimalText(0), "0");
   EXPECT_EQ(DecimalText(-2147483648LL), "-2147483648");

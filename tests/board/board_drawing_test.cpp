@@ -465,6 +465,7 @@ TEST(ReadBoardDrawing, RaisesTheFileErrors) {
     FAIL() << "no failure";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.code(), 2);
+    EXPECT_EQ(e.role(), kBoardToTurnRole);
   }
 }
 

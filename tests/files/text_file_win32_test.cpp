@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/in_out_error.h"
+#include "files/resolved_path.h"
 #include "files/system_errors.h"
 #include "files/text_file.h"
 #include "support/in_out_code.h"
@@ -181,6 +182,52 @@ TEST(Win32TextFiles, AClosedPipeIs109AsOnEverySystem) {
   EXPECT_EQ(InOutErrorCode(ERROR_PIPE_NOT_CONNECTED), 109);
   EXPECT_EQ(InOutErrorCode(ERROR_SHARING_VIOLATION), 32);
   EXPECT_EQ(InOutErrorCode(ERROR_DISK_FULL), 112);
+}
+
+TEST(Win32TextFiles, CausesInWindowsNumbers) {
+  for (const int error : {ERROR_NO_DATA, ERROR_BROKEN_PIPE}) {
+    EXPECT_EQ(SystemFailure(error).code(), 109);
+    EXPECT_EQ(SystemFailure(error).cause(), cause::kPipeClosed);
+  }
+  for (const int error : {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}) {
+    EXPECT_EQ(SystemFailure(error).cause(), cause::kDiskFull);
+  }
+  EXPECT_EQ(SystemFailure(ERROR_PATH_NOT_FOUND).code(), 3);
+  EXPECT_EQ(SystemFailure(ERROR_PATH_NOT_FOUND).cause(), cause::kFolderMissing);
+  EXPECT_EQ(SystemFailure(ERROR_SHARING_VIOLATION).cause(), "");
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dir");
+  const auto cause_of = [](auto&& action) {
+    try {
+      action();
+    } catch (const EInOutError& failure) {
+      return failure.cause();
+    }
+    return std::string("no failure");
+  };
+  FileSystem& fs = SystemFileSystem();
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "nodir/missing"); }), cause::kFolderMissing);
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "nodir/out"); }), cause::kFolderMissing);
+  // Windows denies a folder opened as a file: that is no file's right.
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), "");
+  WriteFile(folder / "board", "keep");
+  InputTextFile in(fs, folder / "board");
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "board"); }), cause::kOtherRun);
+}
+
+TEST(Win32SameFileName, IgnoresTheLettersCase) {
+  TempFolder folder;
+  WriteFile(folder / "Out.svg", "x");
+  FileSystem& fs = SystemFileSystem();
+  EXPECT_TRUE(SameFileName(fs, folder / "Out.svg", folder / "OUT.SVG"));
+  EXPECT_TRUE(SameFileName(fs, folder / "new.svg", folder / "sub\\..\\NEW.svg"));
+  EXPECT_TRUE(SameFileName(fs, "C:/Boards/x.pcb", "c:\\boards\\.\\X.PCB"));
+  EXPECT_FALSE(SameFileName(fs, folder / "Out.svg", folder / "Out.png"));
+  // Names from the current folder become absolute.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  EXPECT_TRUE(SameFileName(fs, "out.svg", folder / "OUT.svg"));
+  std::filesystem::current_path(here);
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ TEST(GdiplusPicture, FullDiskKeepsTheOldPicture) {
     FAIL() << "no failure";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.code(), 112);
+    EXPECT_EQ(e.role(), kPictureRole);
+    EXPECT_EQ(e.cause(), cause::kDiskFull);
   }
   EXPECT_TRUE(ReadFile(folder / "picture.png") == "old picture");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"picture.png"});

@@ -129,6 +129,8 @@ TEST(WritePicture, MissingFolderIsAnInvalidFilename) {
     FAIL() << "no failure";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.code(), 3);
+    EXPECT_EQ(e.role(), kPictureRole);
+    EXPECT_EQ(e.cause(), cause::kFolderMissing);
   }
 }
 

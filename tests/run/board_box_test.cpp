@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/discarded_output.h"
+#include "files/failure_message.h"
 #include "files/in_out_error.h"
 #include "run/rotate_run.h"
 #include "support/fields.h"
@@ -124,6 +125,15 @@ TEST(BoardBox, FailsAsARunReadingTheInputWould) {
   TempFolder folder;
   EXPECT_THROW(ReadBoardBox(SystemFileSystem(), folder / "missing.pcb", TurnMode::kPositions),
                EInOutError);
+  // Named as the board to turn, as in the run.
+  try {
+    ReadBoardBox(SystemFileSystem(), folder / "nodir/missing.pcb", TurnMode::kPositions);
+    ADD_FAILURE() << "no failure";
+  } catch (const EInOutError& failure) {
+    EXPECT_EQ(FileFailureText(failure, failure.file()),
+              "the board to turn " + folder / "nodir/missing.pcb" +
+                  ": its folder does not exist: Invalid filename.");
+  }
   WriteFile(folder / "huge.pcb", "PCB FILE 4\r\nFV\r\n1e19 0 50 28\r\n");
   RunReport report;
   EXPECT_THROW(ReadBoardBox(SystemFileSystem(), folder / "huge.pcb", TurnMode::kPositions, &report),

@@ -214,6 +214,22 @@ TEST(AdjustPoint, LogsWithTheGivenDecimalSeparator) {
   EXPECT_EQ(log.lines[0], "Rad = 1414,2135623731 angle = 135 3000 3000");
 }
 
+// U+066B, the Arabic decimal separator (ps_AF), is two bytes of UTF-8: both
+// go into the log, in each number that has a fraction.
+TEST(AdjustPoint, LogsASeparatorOfSeveralBytesWhole) {
+  Fields fields;
+  RecordingLog log;
+  const PointEnvironment environment{fields, log, DecimalSeparatorText("\xd9\xab")};
+  std::string x = "3000", y = "2500";
+  AdjustPoint(environment, x, y);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0],
+            "Rad = 1118\xd9\xab"
+            "03398874989 angle = 116\xd9\xab"
+            "565051177078 3000 2500");
+  EXPECT_EQ(x + " " + y, "1500 3000");
+}
+
 TEST(AdjustPoint, RoundingFailureOfYLeavesNewXAndOldY) {
   Fields fields;
   RecordingLog log;
