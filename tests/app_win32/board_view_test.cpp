@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "board/board_drawing.h"
@@ -20,7 +21,7 @@ namespace {
 RunBoards Demo() {
   velmaro::BoardDrawing board = velmaro::ReadBoardDrawing(
       velmaro::SystemFileSystem(), velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"));
-  return {board, board, 2000, 2000};
+  return {board, board, 2000, 2000, {}};
 }
 
 /// The pixel as a COLORREF of the view's screen.
@@ -112,6 +113,42 @@ TEST(BoardViewTest, DarkWithoutARunAndMarkedWhilePreviewing) {
   EXPECT_FALSE(view->ShowsPreview());
   InvalidateRect(window, nullptr, FALSE);
   EXPECT_EQ(ShownAt(window, 224, 224), Background());
+}
+
+TEST(BoardViewTest, TheLegendShowsTheMarkOfShapesOutsideTheArea) {
+  TForm form;
+  auto* view = new TBoardView(&form);
+  view->SetBounds(0, 0, 448, 448);
+  form.SetOuterSize({700, 600});
+  form.Show();
+  RunBoards run = Demo();
+  ASSERT_TRUE(run.before.outside_area.empty()) << "the board's own marks would be counted";
+  view->ShowRun(std::move(run));
+  const std::vector<std::uint32_t> shown = Shown(app_win32_test::WindowOf(*view));
+  const auto byte = [](double part) { return static_cast<std::uint32_t>(part * 255 + 0.5); };
+  const std::uint32_t mark = (byte(velmaro::kOutsideMark.red) << 16) |
+                             (byte(velmaro::kOutsideMark.green) << 8) |
+                             byte(velmaro::kOutsideMark.blue);
+  // The sample's pixels: the outline of a small square, in the legend at
+  // the lower right.
+  int left = 448, top = 448, right = -1, bottom = -1;
+  for (int y = 0; y < 448; ++y) {
+    for (int x = 0; x < 448; ++x) {
+      if ((shown[static_cast<std::size_t>(y) * 448 + x] & 0xFFFFFF) != mark) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0) << "no sample of the mark";
+  EXPECT_GT(left, 224);
+  EXPECT_GT(top, 224);
+  EXPECT_EQ(right - left, bottom - top);
+  EXPECT_GE(right - left, 8);
+  EXPECT_LE(right - left, 16);
+  const int middle = ((top + bottom) / 2) * 448 + (left + right) / 2;
+  EXPECT_NE(shown[static_cast<std::size_t>(middle)] & 0xFFFFFF, mark) << "a filled square";
 }
 
 TEST(BoardViewTest, TheWheelZoomsADragPansAndADoubleClickFitsAgain) {

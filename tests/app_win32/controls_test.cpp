@@ -165,6 +165,96 @@ TEST_F(ControlsTest, FormPlacesItsFrameAndTellsOfResizes) {
   EXPECT_EQ(outer.left, 192);
 }
 
+TEST_F(ControlsTest, FormTellsItsPlaceWithItsFrameAndTheWorkAreaOfItsScreen) {
+  form_.SetBounds(40, 30, 500, 400);
+  EXPECT_EQ(form_.OuterBounds(), (TRect{40, 30, 500, 400}));
+  form_.SetOuterSize({620, 410});
+  EXPECT_EQ(form_.OuterBounds(), (TRect{40, 30, 620, 410}));
+  // The display's one screen, at 96 dots per inch: layout and screen
+  // pixels are one.
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(form_.WorkArea(),
+            (TRect{work.left, work.top, work.right - work.left, work.bottom - work.top}));
+}
+
+TEST_F(ControlsTest, FormKeepsItsMinimumSize) {
+  form_.SetOuterSize({300, 200});
+  form_.SetMinimumSize({400, 320});
+  // A smaller window grows to it at once.
+  EXPECT_EQ(form_.OuterSize(), (TSize{400, 320}));
+  form_.SetOuterSize({350, 500});
+  EXPECT_EQ(form_.OuterSize(), (TSize{400, 500}));
+  form_.SetOuterSize({700, 500});
+  EXPECT_EQ(form_.OuterSize(), (TSize{700, 500}));
+  // A drag of the frame stops there too.
+  MINMAXINFO limits{};
+  SendMessageW(WindowOf(form_), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 400);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 320);
+}
+
+TEST_F(ControlsTest, ShortcutsRunTheirActionsWhereverTheFocusIs) {
+  auto* edit = new TEdit(&form_, "");
+  auto* memo = new TMemo(&form_);
+  int saved = 0;
+  int helped = 0;
+  form_.AddShortcut("Ctrl+S", [&] { ++saved; });
+  form_.AddShortcut("F1", [&] { ++helped; });
+  struct Press {
+    TControl* control;
+    UINT key;
+    bool control_held;
+    bool shift_held;
+    int saved;
+    int helped;
+  };
+  // clang-format off
+  const std::vector<Press> presses{
+      {edit, 'S',   true,  false, 1, 0},
+      {edit, 'S',   false, false, 1, 0},  // S alone is typed
+      {edit, 'S',   true,  true,  1, 0},  // Ctrl+Shift+S is another key
+      {memo, 'S',   true,  false, 2, 0},
+      {memo, VK_F1, false, false, 2, 1},
+      {edit, VK_F1, false, false, 2, 2},
+  };
+  // clang-format on
+  for (const Press& press : presses) {
+    press.control->SetFocus();
+    app_win32_test::PressKey(WindowOf(*press.control), press.key, press.control_held,
+                             press.shift_held);
+    EXPECT_EQ(saved, press.saved) << "key " << press.key;
+    EXPECT_EQ(helped, press.helped) << "key " << press.key;
+  }
+  EXPECT_THROW(form_.AddShortcut("Ctrl+Banana", [] {}), std::invalid_argument);
+}
+
+TEST_F(ControlsTest, FormShowsTheProgramsIconInItsSizes) {
+  struct Kind {
+    WPARAM which;
+    int width;
+    int height;
+  };
+  for (const Kind& kind :
+       {Kind{ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)},
+        Kind{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)}}) {
+    const auto icon =
+        reinterpret_cast<HICON>(SendMessageW(WindowOf(form_), WM_GETICON, kind.which, 0));
+    ASSERT_NE(icon, nullptr) << "icon " << kind.which;
+    // The program's own, the first of its resources, not the system's.
+    EXPECT_EQ(icon, LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                               kind.width, kind.height, LR_SHARED));
+    ICONINFO parts{};
+    ASSERT_TRUE(GetIconInfo(icon, &parts));
+    BITMAP colour{};
+    GetObjectW(parts.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, kind.width);
+    EXPECT_EQ(colour.bmHeight, kind.height);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+  }
+}
+
 TEST_F(ControlsTest, TabMovesTheFocusInTheFormsTabOrder) {
   auto* first = new TEdit(&form_, "0");
   auto* second = new TEdit(&form_, "0");

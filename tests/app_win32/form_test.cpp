@@ -64,13 +64,7 @@ std::vector<std::string> LinesOf(const std::string& log) {
 /// Runs velmaro-cli.exe with `arguments`, its standard output into
 /// `log_file`; its exit code.
 DWORD RunCli(const std::vector<std::string>& arguments, const std::string& log_file) {
-  std::string program = VELMARO_CLI;
-  // Built on the machine that runs wine: its paths are under Z:.
-  if (program.front() == '/') {
-    std::replace(program.begin(), program.end(), '/', '\\');
-    program = "Z:" + program;
-  }
-  std::wstring command = L"\"" + win32::Wide(program) + L"\"";
+  std::wstring command = L"\"" + app_win32_test::BuiltProgram(VELMARO_CLI) + L"\"";
   for (const std::string& argument : arguments) command += L" \"" + win32::Wide(argument) + L"\"";
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE log = CreateFileW(win32::Wide(log_file).c_str(), GENERIC_WRITE, 0, &inherited,

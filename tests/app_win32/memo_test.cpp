@@ -197,6 +197,27 @@ TEST_F(MemoTest, DoubleClickSelectsAWord) {
   EXPECT_EQ(memo_->Text(), "X= 5 Y= 1000");
 }
 
+TEST_F(MemoTest, TheMenuOffersTheFormsEntriesAfterItsOwnWithTheirShortcuts) {
+  int saved = 0;
+  int cleared = 0;
+  memo_->AddMenuItem("Save log...", "Ctrl+S", [&] { ++saved; });
+  memo_->AddMenuItem("Clear log", "", [&] { ++cleared; });
+  app_win32_test::MenuAnswer answer(L"Save log...\tCtrl+S");
+  POINT at{20, 20};
+  ClientToScreen(WindowOf(*memo_), &at);
+  SendMessageW(WindowOf(*memo_), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(*memo_)),
+               MAKELPARAM(at.x, at.y));
+  const std::vector<std::wstring>& entries = answer.Entries();
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_EQ(entries.front(), L"&Undo\tCtrl+Z");
+  // After Select All, apart from it.
+  const std::vector<std::wstring> last(entries.end() - 4, entries.end());
+  EXPECT_EQ(last, (std::vector<std::wstring>{L"Select &All\tCtrl+A", L"", L"Save log...\tCtrl+S",
+                                             L"Clear log"}));
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(cleared, 0);
+}
+
 TEST_F(MemoTest, TabMovesTheFocusOn) {
   auto* edit = new TEdit(&form_, "0");
   form_.SetTabOrder({memo_, edit});

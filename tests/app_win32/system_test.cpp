@@ -97,6 +97,18 @@ TEST(ProgramTest, TitleIsTheExecutablesNameCutAndLowered) {
   EXPECT_EQ(Application::Title(), "app_win32_tests");
 }
 
+TEST(ProgramTest, VelmaroExesBoxesAreTitledAsItsProductIsSpelled) {
+  // velmaro.exe is named as its product apart from case: "Velmaro".
+  app_win32_test::Program velmaro(VELMARO_EXE, {L"--version"});
+  const HWND box = velmaro.WaitForWindow(L"#32770");
+  ASSERT_NE(box, nullptr) << "velmaro.exe --version showed no box";
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L"Velmaro");
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(velmaro.Wait(), 0u);
+}
+
 TEST(ProgramTest, FailureTextIsUtf8WithInvalidBytesReplaced) {
   EXPECT_EQ(widget_set::FailureText("C:\\\xc3\xa9t\xc3\xa9.pcb: File not found."),
             "C:\\\xc3\xa9t\xc3\xa9.pcb: File not found.");

@@ -6,6 +6,7 @@
 
 #include "widgets/win32/controls.h"
 #include "widgets/win32/form.h"
+#include "widgets/win32/text.h"
 
 namespace app_win32_test {
 
@@ -148,6 +149,71 @@ const std::vector<BoxSeen>& ModalAnswer::AllSeen() {
 
 namespace {
 
+BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32768" && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void PostKey(HWND window, UINT key) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(window, WM_KEYDOWN, key, scan | 1);
+  PostMessageW(window, WM_KEYUP, key, scan | 1 | (3LL << 30));
+}
+
+}  // namespace
+
+MenuAnswer::MenuAnswer(std::wstring choice)
+    : window_thread_(GetCurrentThreadId()), choice_(std::move(choice)) {
+  thread_ = std::thread([this] {
+    HWND menu_window = nullptr;
+    for (int tries = 0; menu_window == nullptr; ++tries) {
+      if (tries == 1500) {
+        ADD_FAILURE() << "No menu came within 30 s";
+        return;
+      }
+      Sleep(20);
+      EnumThreadWindows(window_thread_, FindMenu, reinterpret_cast<LPARAM>(&menu_window));
+    }
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menu_window, MN_GETHMENU, 0, 0));
+    const int count = GetMenuItemCount(menu);
+    int chosen = -1;
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[128] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      entries_.emplace_back(text);
+      if (entries_.back() == choice_) chosen = i;
+    }
+    if (chosen < 0) {
+      ADD_FAILURE() << "The menu has no entry of the text asked for";
+      PostKey(menu_window, VK_ESCAPE);
+      return;
+    }
+    // Up from no entry reaches the last; the keys pass over separators.
+    PostKey(menu_window, VK_UP);
+    for (int i = count - 1; i > chosen; --i) {
+      if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+      PostKey(menu_window, VK_UP);
+    }
+    PostKey(menu_window, VK_RETURN);
+  });
+}
+
+MenuAnswer::~MenuAnswer() {
+  if (thread_.joinable()) thread_.join();
+}
+
+const std::vector<std::wstring>& MenuAnswer::Entries() {
+  if (thread_.joinable()) thread_.join();
+  return entries_;
+}
+
+namespace {
+
 BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
   wchar_t name[16] = {};
   GetClassNameW(child, name, 16);
@@ -159,6 +225,78 @@ BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
 }
 
 }  // namespace
+
+std::wstring BuiltProgram(std::string path) {
+  if (path.front() == '/') {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    path = "Z:" + path;
+  }
+  return win32::Wide(path);
+}
+
+Program::Program(const std::string& path, const std::vector<std::wstring>& arguments) {
+  std::wstring command = L"\"" + BuiltProgram(path) + L"\"";
+  for (const std::wstring& argument : arguments) command += L" \"" + argument + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process_)) {
+    ADD_FAILURE() << "The program did not start: error " << GetLastError();
+  }
+}
+
+Program::~Program() {
+  if (process_.hProcess == nullptr) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+namespace {
+
+struct ProcessWindowSearch {
+  DWORD process;
+  const wchar_t* class_name;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM search_address) {
+  auto& search = *reinterpret_cast<ProcessWindowSearch*>(search_address);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (process == search.process && std::wstring(name) == search.class_name &&
+      IsWindowVisible(window)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND Program::WaitForWindow(const wchar_t* class_name) const {
+  ProcessWindowSearch search{process_.dwProcessId, class_name};
+  for (int tries = 0; tries < 1500 && search.found == nullptr; ++tries) {
+    if (process_.hProcess == nullptr || WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT) {
+      return nullptr;
+    }
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(20);
+  }
+  return search.found;
+}
+
+DWORD Program::Wait() {
+  WaitForSingleObject(process_.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
 
 void TypeFileName(HWND dialog, const std::wstring& name) {
   HWND edit = nullptr;

@@ -79,6 +79,50 @@ class ModalAnswer {
   std::thread thread_;
 };
 
+/// A thread that waits for the pop-up menu of the window's thread, notes
+/// its entries' texts (a separator as an empty text) and chooses the entry
+/// whose text is `choice` with the keys a user would press; joined on
+/// destruction.
+class MenuAnswer {
+ public:
+  explicit MenuAnswer(std::wstring choice);
+  ~MenuAnswer();
+  MenuAnswer(const MenuAnswer&) = delete;
+  MenuAnswer& operator=(const MenuAnswer&) = delete;
+
+  /// Waits for the thread; the entries the menu showed.
+  const std::vector<std::wstring>& Entries();
+
+ private:
+  DWORD window_thread_;
+  std::wstring choice_;
+  std::vector<std::wstring> entries_;
+  std::thread thread_;
+};
+
+/// The path of a program of the build as Windows names it: a build made on
+/// the machine that runs wine has Linux paths, which are under Z:.
+std::wstring BuiltProgram(std::string path);
+
+/// A program of the build started with `arguments`; ended on destruction
+/// if it still runs.
+class Program {
+ public:
+  Program(const std::string& path, const std::vector<std::wstring>& arguments);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  /// Its visible top-level window of the class `class_name`, waited for;
+  /// null when none came within 30 s.
+  HWND WaitForWindow(const wchar_t* class_name) const;
+  /// Waits for it to end; its exit code.
+  DWORD Wait();
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
 /// Types `name` into the file name field of a file dialog.
 void TypeFileName(HWND dialog, const std::wstring& name);
 

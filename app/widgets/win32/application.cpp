@@ -1,10 +1,12 @@
 // The message loop, the timers, the calls handed over from other threads,
 // and what the program knows of itself and its user's locale.
 
+#include <cwchar>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "../widget_set.h"
 #include "form.h"
@@ -89,6 +91,49 @@ class MainThreadCalls final : public WSMainThreadCalls, public Window {
   std::deque<std::function<void()>> waiting_;  // dropped with the object
 };
 
+std::wstring ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+/// The product's name in the version resource of the program at `path`, in
+/// the resource's first language; empty without one.
+std::wstring ProductName(const std::wstring& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return {};
+  std::vector<BYTE> version(size);
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, version.data())) return {};
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  };
+  Translation* translations = nullptr;
+  UINT bytes = 0;
+  if (!VerQueryValueW(version.data(), L"\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translations), &bytes) ||
+      bytes < sizeof(Translation)) {
+    return {};
+  }
+  wchar_t query[64];
+  swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", translations->language,
+           translations->code_page);
+  wchar_t* product = nullptr;
+  UINT characters = 0;
+  if (!VerQueryValueW(version.data(), query, reinterpret_cast<void**>(&product), &characters) ||
+      characters == 0) {
+    return {};
+  }
+  return std::wstring(product, wcsnlen(product, characters));
+}
+
 }  // namespace
 }  // namespace win32
 
@@ -116,16 +161,18 @@ char ReadDecimalSeparator(const TForm& /*form*/) {
 }
 
 std::string ExecutableName() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
+  const std::wstring path = win32::ProgramPath();
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  // Windows' file names ignore case: a program named as its product takes
+  // the product's spelling from its version resource ("velmaro.exe" is
+  // "Velmaro.exe"), as its boxes' title then shows it.
+  const std::wstring product = win32::ProductName(path);
+  const int length = static_cast<int>(product.size());
+  if (length > 0 && name.size() > product.size() && name[product.size()] == L'.' &&
+      CompareStringOrdinal(name.c_str(), length, product.c_str(), length, TRUE) == CSTR_EQUAL) {
+    name.replace(0, product.size(), product);
   }
-  return win32::Utf8(path.substr(path.find_last_of(L"\\/") + 1));
+  return win32::Utf8(name);
 }
 
 std::string FailureText(std::string_view what) {

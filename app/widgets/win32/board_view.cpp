@@ -27,8 +27,8 @@ namespace flat = Gdiplus::DllExports;
 constexpr int kPadding = 6;
 constexpr int kSample = 22;  // the width of a legend's sample line
 constexpr int kGap = 6;
-constexpr std::array<const wchar_t*, 4> kLegend = {L"input", L"output (layer colours)", L"centre",
-                                                   L"area 0 to 32000 mil"};
+constexpr std::array<const wchar_t*, 5> kLegend = {L"input", L"output (layer colours)", L"centre",
+                                                   L"area 0 to 32000 mil", L"outside the area"};
 constexpr wchar_t kPreviewMark[] = L"preview - not written";
 
 /// GDI+ for the rest of the process, started by the first picture.
@@ -48,7 +48,8 @@ COLORREF ToColorRef(const velmaro::Colour& colour) {
 }
 
 velmaro::TurnPicture PictureOf(const RunBoards& run) {
-  return {&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y};
+  return {&run.before, run.after ? &*run.after : nullptr, run.centre_x, run.centre_y,
+          run.why_no_output};
 }
 
 BoardImage DrawImage(const velmaro::TurnPicture& picture, const velmaro::PictureView& view) {
@@ -266,6 +267,14 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
     SelectObject(dc, old);
     DeleteObject(pen);
     Line(dc, ToColorRef(velmaro::kAreaFrame), x, middle(3), x + kSample, PS_DASH);
+    // The mark that stands at a shape beyond the area: a square's outline.
+    const HPEN mark_pen = CreatePen(PS_SOLID, 2, ToColorRef(velmaro::kOutsideMark));
+    const HGDIOBJ old_pen = SelectObject(dc, mark_pen);
+    const HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, cross_x - 5, middle(4) - 5, cross_x + 6, middle(4) + 6);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(mark_pen);
     SetTextColor(dc, annotation);
     for (std::size_t i = 0; i < kLegend.size(); ++i) {
       RECT text{x + kSample + kGap, middle(static_cast<int>(i)) - row / 2, place.right,

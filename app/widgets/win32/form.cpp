@@ -4,7 +4,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
+#include <tuple>
 
 #include "controls.h"
 #include "text.h"
@@ -14,6 +16,10 @@ namespace {
 
 std::vector<Form*> forms;
 int open_forms = 0;
+
+// The program's icon: the first of its resources (packaging/windows/
+// resources.rc.in), which Explorer shows for the file too.
+constexpr WORD kProgramIcon = 1;
 
 HFONT MessageFont() {
   NONCLIENTMETRICSW metrics{};
@@ -38,6 +44,43 @@ bool HasFamily(const std::wstring& family) {
   return found;
 }
 
+/// The virtual key named "S", "7" or "F1"; 0 for a name of none of these.
+WORD KeyNamed(std::string_view name) {
+  // The virtual keys of capitals and digits are their characters' codes.
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<WORD>(name[0]);
+  int number = 0;
+  if (name.size() > 1 && name[0] == 'F') {
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data() + 1, end, number);
+    if (error == std::errc() && stop == end && number >= 1 && number <= 24)
+      return static_cast<WORD>(VK_F1 + number - 1);
+  }
+  return 0;
+}
+
+/// "Ctrl+S", "Shift+F1": the key of a shortcut with its modifiers, for the
+/// command `command`.
+ACCEL AcceleratorOf(std::string_view shortcut, WORD command) {
+  ACCEL accelerator{FVIRTKEY, 0, command};
+  std::string_view key = shortcut;
+  for (const auto& [name, flag] :
+       {std::pair{std::string_view("Ctrl+"), FCONTROL}, std::pair{std::string_view("Alt+"), FALT},
+        std::pair{std::string_view("Shift+"), FSHIFT}}) {
+    if (key.starts_with(name)) {
+      accelerator.fVirt = static_cast<BYTE>(accelerator.fVirt | flag);
+      key.remove_prefix(name.size());
+    }
+  }
+  accelerator.key = KeyNamed(key);
+  if (accelerator.key == 0) {
+    throw std::invalid_argument("The shortcut \"" + std::string(shortcut) +
+                                "\" names no key of the window's");
+  }
+  return accelerator;
+}
+
 }  // namespace
 
 Form::Form(TForm& form) : form_(form) {
@@ -51,6 +94,7 @@ Form::Form(TForm& form) : form_(form) {
          nullptr);
   font_ = MessageFont();
   own_font_ = true;
+  ShowIcon();
   forms.push_back(this);
 }
 
@@ -59,6 +103,19 @@ Form::~Form() {
   if (open_) --open_forms;
   if (tool_tips_ != nullptr) DestroyWindow(tool_tips_);
   if (own_font_) DeleteObject(font_);
+  if (shortcuts_ != nullptr) DestroyAcceleratorTable(shortcuts_);
+}
+
+void Form::ShowIcon() {
+  // The title bar and the task bar take the small and the big icon, each in
+  // the size the system draws it, so that the icon's own image of that size
+  // is chosen rather than another scaled.
+  for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+                                             std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}}) {
+    const HANDLE icon = LoadImageW(Instance(), MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
+                                   GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED);
+    SendMessageW(hwnd(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
 }
 
 void Form::SetCaption(std::string_view caption) {
@@ -86,6 +143,45 @@ TSize Form::OuterSize() const {
   RECT outer{};
   GetWindowRect(hwnd(), &outer);
   return {ToLayout(outer.right - outer.left), ToLayout(outer.bottom - outer.top)};
+}
+
+TRect Form::OuterBounds() const {
+  RECT outer{};
+  GetWindowRect(hwnd(), &outer);
+  return {ToLayout(outer.left), ToLayout(outer.top), ToLayout(outer.right - outer.left),
+          ToLayout(outer.bottom - outer.top)};
+}
+
+void Form::SetMinimumSize(TSize size) {
+  minimum_size_ = size;
+  // Sized again in place, a smaller window grows to the minimum, as the
+  // system keeps every size of it within WM_GETMINMAXINFO's.
+  RECT outer{};
+  GetWindowRect(hwnd(), &outer);
+  SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+TRect Form::WorkArea() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+    ThrowLastError("GetMonitorInfoW");
+  }
+  const RECT& work = monitor.rcWork;
+  return {ToLayout(work.left), ToLayout(work.top), ToLayout(work.right - work.left),
+          ToLayout(work.bottom - work.top)};
+}
+
+void Form::AddShortcut(std::string_view shortcut, TNotifyEvent action) {
+  // Command ids from 1: the accelerator's WM_COMMAND names its entry.
+  shortcut_keys_.push_back(
+      AcceleratorOf(shortcut, static_cast<WORD>(shortcut_actions_.size() + 1)));
+  shortcut_actions_.push_back(std::move(action));
+  if (shortcuts_ != nullptr) DestroyAcceleratorTable(shortcuts_);
+  shortcuts_ =
+      CreateAcceleratorTableW(shortcut_keys_.data(), static_cast<int>(shortcut_keys_.size()));
+  if (shortcuts_ == nullptr) ThrowLastError("CreateAcceleratorTableW");
 }
 
 TSize Form::ClientSize() const {
@@ -194,7 +290,11 @@ bool Form::DialogMessage(MSG& message) {
   if (message.hwnd == nullptr) return false;
   const HWND root = GetAncestor(message.hwnd, GA_ROOT);
   for (Form* form : forms) {
-    if (form->hwnd() == root) return IsDialogMessageW(root, &message) != FALSE;
+    if (form->hwnd() != root) continue;
+    if (form->shortcuts_ != nullptr && TranslateAcceleratorW(root, form->shortcuts_, &message)) {
+      return true;
+    }
+    return IsDialogMessageW(root, &message) != FALSE;
   }
   return false;
 }
@@ -220,6 +320,14 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_COMMAND:
+      if (lparam == 0 && HIWORD(wparam) == 1) {
+        // A shortcut, by its accelerator.
+        const std::size_t shortcut = LOWORD(wparam) - 1u;
+        if (shortcut < shortcut_actions_.size() && shortcut_actions_[shortcut]) {
+          Application::HandleEvent(shortcut_actions_[shortcut]);
+        }
+        return 0;
+      }
       if (lparam != 0) {
         if (CommandTarget* target = CommandTargetOf(reinterpret_cast<HWND>(lparam))) {
           target->Command(HIWORD(wparam));
@@ -232,6 +340,14 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       // its size when it is shown, as its controls then all stand.
       if (open_) Application::HandleEvent([this] { form_.Resize(); });
       return 0;
+    case WM_GETMINMAXINFO: {
+      auto& limits = *reinterpret_cast<MINMAXINFO*>(lparam);
+      limits.ptMinTrackSize.x =
+          std::max<LONG>(limits.ptMinTrackSize.x, ToDevice(minimum_size_.width));
+      limits.ptMinTrackSize.y =
+          std::max<LONG>(limits.ptMinTrackSize.y, ToDevice(minimum_size_.height));
+      return 0;
+    }
     case WM_SETTINGCHANGE:
       Application::HandleEvent([this] { form_.SettingsChanged(); });
       break;

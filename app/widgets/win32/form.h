@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class Form final : public WSForm, public Window {
   void SetBounds(int left, int top, int outer_width, int outer_height) override;
   void SetOuterSize(TSize size) override;
   TSize OuterSize() const override;
+  TRect OuterBounds() const override;
+  void SetMinimumSize(TSize size) override;
+  TRect WorkArea() const override;
+  void AddShortcut(std::string_view shortcut, TNotifyEvent action) override;
   TSize ClientSize() const override;
   void SetFont(std::string_view family, int points) override;
   void SetTabOrder(const std::vector<TControl*>& controls) override;
@@ -36,9 +41,9 @@ class Form final : public WSForm, public Window {
   void SetToolTip(HWND control, const std::wstring& text);
   void SetTextColour(HWND control, COLORREF colour);
 
-  /// Lets the form with `message`'s window handle it as a dialog does: Tab
-  /// and Shift+Tab move the focus in the tab order, Enter presses the
-  /// default button. True when it was handled.
+  /// Lets the form with `message`'s window handle it as a dialog does: its
+  /// shortcuts run their actions, Tab and Shift+Tab move the focus in the
+  /// tab order, Enter presses the default button. True when it was handled.
   static bool DialogMessage(MSG& message);
   /// The forms shown and not closed.
   static int OpenForms();
@@ -50,6 +55,7 @@ class Form final : public WSForm, public Window {
   void Dropped(HDROP drop);
   void Closed();
   void FocusFirst();
+  void ShowIcon();
 
   TForm& form_;
   HFONT font_ = nullptr;
@@ -58,6 +64,10 @@ class Form final : public WSForm, public Window {
   std::map<HWND, COLORREF> text_colours_;
   bool open_ = false;
   HWND focused_ = nullptr;  // while the window is inactive
+  TSize minimum_size_{0, 0};
+  std::vector<ACCEL> shortcut_keys_;
+  std::vector<TNotifyEvent> shortcut_actions_;  // by shortcut_keys_' command ids
+  HACCEL shortcuts_ = nullptr;                  // of shortcut_keys_
 };
 
 /// The part of `owner`.

@@ -180,6 +180,14 @@ class Memo final : public ControlPart<WSMemo>, public Window {
   }
 
   void MoveCaretToEnd() override { MoveCaret(End(), false); }
+  void AddMenuItem(std::string_view caption, std::string_view shortcut,
+                   TNotifyEvent action) override {
+    // The menu shows the shortcut after a tab, right-aligned, as its own
+    // entries show theirs.
+    std::wstring text = Wide(caption);
+    if (!shortcut.empty()) text += L'\t' + Wide(shortcut);
+    added_items_.push_back({std::move(text), std::move(action)});
+  }
 
  protected:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -265,7 +273,13 @@ class Memo final : public ControlPart<WSMemo>, public Window {
   }
 
  private:
-  enum MenuItem : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll };
+  enum MenuItem : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll, kFirstAdded };
+
+  /// An entry of the form's in the menu, after the memo's own.
+  struct AddedItem {
+    std::wstring text;
+    TNotifyEvent action;
+  };
 
   // --- layout ---------------------------------------------------------
 
@@ -808,6 +822,10 @@ class Memo final : public ControlPart<WSMemo>, public Window {
     add(kDelete, L"&Delete\tDel", HasSelection());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     add(kSelectAll, L"Select &All\tCtrl+A", true);
+    if (!added_items_.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < added_items_.size(); ++i) {
+      add(kFirstAdded + static_cast<UINT>(i), added_items_[i].text.c_str(), true);
+    }
     const UINT chosen = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd(), nullptr));
     DestroyMenu(menu);
@@ -834,6 +852,10 @@ class Memo final : public ControlPart<WSMemo>, public Window {
         SelectAll();
         break;
       default:
+        if (chosen >= kFirstAdded && chosen - kFirstAdded < added_items_.size() &&
+            added_items_[chosen - kFirstAdded].action) {
+          Application::HandleEvent(added_items_[chosen - kFirstAdded].action);
+        }
         break;
     }
   }
@@ -854,6 +876,7 @@ class Memo final : public ControlPart<WSMemo>, public Window {
   mutable int row_height_ = 0;  // 0: not measured since the font changed
   // The layouts of the lines last shown; made again after any change.
   mutable std::map<std::ptrdiff_t, LineLayout> layouts_;
+  std::vector<AddedItem> added_items_;
 };
 
 }  // namespace
