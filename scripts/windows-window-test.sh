@@ -4,10 +4,12 @@
 # "Rotate", types the file names into the real common dialogs and waits for
 # the box that says "done". The output and the memo (copied to the
 # clipboard with Ctrl+A, Ctrl+C) must be those of the native velmaro-cli
-# byte for byte. Then the same flow with an input that does not exist must
-# show the error box and write nothing. Wine's message boxes give their text
-# to no outside tool: the boxes' texts are checked by the window's tests
-# under wine (tests/app_win32). On the way, the window as it starts is
+# byte for byte; the box is titled "Velmaro". Then the same flow with an
+# input that does not exist must show the error box and write nothing. Last,
+# velmaro.exe started with a board names it in its title and, once "Show
+# board" is ticked, previews it without a key typed. Wine's message boxes
+# give their text to no outside tool: the boxes' texts are checked by the
+# window's tests under wine (tests/app_win32). On the way, the window as it starts is
 # grabbed into SCREENSHOT (WINDOWS_BUILD/window.png by default;
 # docs/windows-window.png is made so).
 #
@@ -124,6 +126,9 @@ xdotool type --delay 10 "$(windows_path "$work/turned.pcb")"
 xdotool key Return
 done_box=$(find_window "Velmaro")
 [ -n "$done_box" ] || fail "no \"done\""
+# The search ignores case; the title must not.
+[ "$(xdotool getwindowname "$done_box")" = Velmaro ] ||
+  fail "the box is titled \"$(xdotool getwindowname "$done_box")\", not \"Velmaro\""
 focus "$done_box"
 [ -f "$work/turned.pcb" ] || fail "\"done\" came before the output"
 xdotool key Return
@@ -172,4 +177,33 @@ for _ in $(seq 50); do
 done
 kill -0 "$app_pid" 2>/dev/null && fail "the window did not close"
 app_pid=
+
+# A board on the command line: its name in the title, and its preview as
+# soon as "Show board" is ticked (the preview's yellow mark in the window).
+"$root/scripts/wine-run" "$velmaro" "$(windows_path "$work/board.pcb")" >"$work/velmaro.log" 2>&1 &
+app_pid=$!
+window=$(find_window "board\.pcb - Protel Autotrax Velmaro")
+[ -n "$window" ] || fail "no window titled with the board's name: $(cat "$work/velmaro.log")"
+[ "$(xdotool getwindowname "$window")" = "board.pcb - Protel Autotrax Velmaro" ] ||
+  fail "the window is titled \"$(xdotool getwindowname "$window")\""
+focus "$window"
+xdotool mousemove --window "$window" 400 200 click 1
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space # past "Whole board" to "Show board"
+previewed=
+for _ in $(seq 50); do
+  import -window "$window" "$work/shown.png" 2>/dev/null &&
+    $convert "$work/shown.png" -unique-colors txt:- 2>/dev/null | grep -qi '#E0B000' &&
+    previewed=yes && break
+  sleep 0.2
+done
+[ -n "$previewed" ] || fail "no preview after \"Show board\""
+focus "$window"
+xdotool key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the window with the board did not close"
+app_pid=
+echo "windows-window-test.sh: a board given names the window and shows at once with \"Show board\""
 echo "windows-window-test.sh: wrote $screenshot"

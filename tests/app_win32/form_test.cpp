@@ -231,7 +231,8 @@ TEST_F(FormTest, ABoardOpenAsInputCannotBeItsOutput) {
   const std::vector<app_win32_test::BoxSeen> seen = Rotate(board_, board_);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].caption, L"app_win32_tests");
-  EXPECT_EQ(seen[1].text, L"I/O error 32.");
+  EXPECT_EQ(seen[1].text,
+            L"The output " + win32::Wide(board_) + L": it is the board being read: I/O error 32.");
   EXPECT_EQ(ReadFile(board_), kBoard);
   EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
 }
@@ -240,7 +241,7 @@ TEST_F(FormTest, AMissingBoardShowsFileNotFound) {
   const std::string missing = folder_ / "missing.pcb";
   const std::vector<app_win32_test::BoxSeen> seen = Rotate(missing, output_);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, L"File not found.");
+  EXPECT_EQ(seen[1].text, L"The board to turn " + win32::Wide(missing) + L": File not found.");
   EXPECT_EQ(ReadFile(output_), "(none)");
 }
 
