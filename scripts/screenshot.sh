@@ -2,7 +2,8 @@
 # Makes docs/window.png: the Velmaro window as it starts, shown on a virtual
 # X display (Xvfb) and grabbed from it; then docs/board-view.png: the board
 # view with its legend, DEMO dropped on the window and previewed turned by
-# 90 degrees about its own centre, driven with xdotool.
+# 90 degrees about its own centre, driven with xdotool, and
+# docs/window-board.png: that whole window, the board named above the memo.
 #
 #   scripts/screenshot.sh [BUILD_DIR]
 #
@@ -15,6 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out=$root/docs/window.png
 view_out=$root/docs/board-view.png
+window_board_out=$root/docs/window-board.png
 velmaro=$build/app/velmaro
 # A convert stand-in may come first on PATH: ImageMagick's by its full path.
 convert=/usr/bin/convert
@@ -101,3 +103,6 @@ sleep 3 # the preview is worked out and drawn
 import -display "$DISPLAY" -window root "$work/screen.png"
 $convert "$work/screen.png" -crop 448x448+848+122 +repage -strip "$view_out"
 echo "screenshot.sh: wrote $view_out"
+# The window widened by the view: 696 + 448 + 16 pixels.
+$convert "$work/screen.png" -crop 1160x510+192+114 +repage -strip "$window_board_out"
+echo "screenshot.sh: wrote $window_board_out"

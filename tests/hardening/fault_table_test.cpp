@@ -587,7 +587,9 @@ TEST_P(MemoSaveFault, FailsCleanly) {
       ASSERT_TRUE(fs.fired()) << "the fault was never reached";
       EXPECT_EQ(message, fault.message);
       // The memo's file has no role in a run.
-      if (*fault.message != '\0') EXPECT_EQ(told, Told(fault, "", output));
+      if (*fault.message != '\0') {
+        EXPECT_EQ(told, Told(fault, "", output));
+      }
       EXPECT_EQ(OpenDescriptors(), descriptors);
       EXPECT_EQ(folder.LeftoverTemporaries(), std::vector<std::string>{});
       if (*fault.message == '\0' || Renamed(fault)) {
