@@ -62,6 +62,7 @@ inline constexpr char kBoardBeingRead[] = "it is the board being read";
 inline constexpr char kOtherRun[] = "another run is using it";
 inline constexpr char kPipeClosed[] = "the pipe was closed";
 inline constexpr char kDiskFull[] = "the disk is full";
+inline constexpr char kIsFolder[] = "it is a folder";
 }  // namespace cause
 
 }  // namespace velmaro

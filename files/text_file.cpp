@@ -66,9 +66,9 @@ enum class Access {
     switch (access) {
       case Access::kReading:
         // Windows refuses to open a folder as a file in these words.
-        if (fs.Stat(path, info) < 0 || info.kind != FileKind::kFolder) {
-          failure.CausedBy(cause::kFileNotReadable);
-        }
+        failure.CausedBy(fs.Stat(path, info) == 0 && info.kind == FileKind::kFolder
+                             ? cause::kIsFolder
+                             : cause::kFileNotReadable);
         break;
       case Access::kHolding:
         failure.CausedBy(cause::kFileNotWritable);
@@ -85,6 +85,14 @@ enum class Access {
 
 [[noreturn]] void Fail(int negative_error) {
   throw SystemFailure(-negative_error);
+}
+
+/// A folder given where a board is meant: refused as the system refuses to
+/// open a folder as a file.
+[[noreturn]] void FailAsFolder() {
+  EInOutError failure = SystemFailure(kIsFolder);
+  failure.CausedBy(cause::kIsFolder);
+  throw failure;
 }
 
 /// The name that writing to `path` replaces: symbolic links are followed, so
@@ -149,7 +157,7 @@ void InputTextFile::Open(const std::string& path) {
     FileInfo info;
     result = fs_.Fstat(file, info);
     if (result < 0) Fail(result);
-    if (info.kind == FileKind::kFolder) Fail(-kIsFolder);
+    if (info.kind == FileKind::kFolder) FailAsFolder();
   } catch (...) {
     fs_.Close(file);
     throw;
@@ -277,7 +285,7 @@ void OutputTextFile::Open(const std::string& path) {
   // stat has followed the links already: `info` is the target's.
   if (result < 0 && result != -kNoSuchFile) Fail(fs_, path, result);
   const bool exists = result == 0;
-  if (exists && info.kind == FileKind::kFolder) Fail(-kIsFolder);
+  if (exists && info.kind == FileKind::kFolder) FailAsFolder();
   target_ = FollowLinks(fs_, path);
 
   if (exists) {

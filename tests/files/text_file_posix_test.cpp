@@ -203,8 +203,8 @@ TEST(TextFiles, OpenFailuresSayTheirCauses) {
   EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "missing"); }), "");
   EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "nodir/missing"); }), cause::kFolderMissing);
   EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "file/below"); }), cause::kFolderMissing);
-  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), "");
-  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "dir"); }), "");
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), cause::kIsFolder);
+  EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "dir"); }), cause::kIsFolder);
   EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "nodir/out"); }), cause::kFolderMissing);
   // A dangling link's target is the file written, in a folder that is not.
   std::filesystem::create_symlink("nodir/out", folder / "dangling");

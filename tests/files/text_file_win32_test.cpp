@@ -208,8 +208,8 @@ TEST(Win32TextFiles, CausesInWindowsNumbers) {
   FileSystem& fs = SystemFileSystem();
   EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "nodir/missing"); }), cause::kFolderMissing);
   EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "nodir/out"); }), cause::kFolderMissing);
-  // Windows denies a folder opened as a file: that is no file's right.
-  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), "");
+  // Windows denies a folder opened as a file, in the words of a right refused.
+  EXPECT_EQ(cause_of([&] { InputTextFile(fs, folder / "dir"); }), cause::kIsFolder);
   WriteFile(folder / "board", "keep");
   InputTextFile in(fs, folder / "board");
   EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "board"); }), cause::kOtherRun);

@@ -85,14 +85,14 @@ const RealFault kRealFaults[] = {
        WriteFile(folder / "turned.pcb", kPrevious);
        return Files{folder / "boards", folder / "turned.pcb", folder / "turned.pcb"};
      },
-     "the board to turn {IN}: File access denied."},
+     "the board to turn {IN}: it is a folder: File access denied."},
     {"OutputIsFolder",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_PRJ.PCB"));
        fs::create_directory(folder / "turned.pcb");
        return Files{folder / "board.pcb", folder / "turned.pcb", folder / "board.pcb"};
      },
-     "the output {OUT}: File access denied."},
+     "the output {OUT}: it is a folder: File access denied."},
     {"InputAsOutput",
      [](const TempFolder& folder) {
        WriteFile(folder / "board.pcb", Board("kicad_DEMO.PCB"));
