@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
@@ -237,12 +239,173 @@ TEST_F(FormTest, ABoardOpenAsInputCannotBeItsOutput) {
   EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
 }
 
-TEST_F(FormTest, AMissingBoardShowsFileNotFound) {
+TEST_F(FormTest, AMissingBoardIsNoInputAndARunOnItShowsFileNotFound) {
   const std::string missing = folder_ / "missing.pcb";
-  const std::vector<app_win32_test::BoxSeen> seen = Rotate(missing, output_);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, L"The board to turn " + win32::Wide(missing) + L": File not found.");
+  const std::string why = "The board to turn " + missing + ": File not found.";
+  form_->TakeInput(missing);
+  EXPECT_EQ(form_->Caption(), "Protel Autotrax Velmaro");
+  EXPECT_EQ(form_->BoardReadLabel->Caption(), why);
+  // No input: "Rotate" asks for one.
+  ModalAnswer answer({[&](HWND dialog) {
+                        app_win32_test::TypeFileName(dialog, win32::Wide(missing));
+                        PressButton(dialog, IDOK);
+                      },
+                      [&](HWND dialog) {
+                        app_win32_test::TypeFileName(dialog, win32::Wide(output_));
+                        PressButton(dialog, IDOK);
+                      },
+                      [](HWND box) { PressButton(box, IDOK); }});
+  app_win32_test::Click(WindowOf(*form_->Button4));
+  const std::vector<app_win32_test::BoxSeen>& seen = answer.AllSeen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].text, win32::Wide(why));
   EXPECT_EQ(ReadFile(output_), "(none)");
+}
+
+TEST_F(FormTest, ABoardTakenIsNamedInTheTitleAndOnItsLineWithItsRecordPoints) {
+  form_->TakeInput(board_);
+  EXPECT_EQ(form_->Caption(), "board.pcb - Protel Autotrax Velmaro");
+  // Counted on a thread of the preview's: the line says so until then.
+  const std::string counted = "Board: " + board_ + ", 3 record points";
+  EXPECT_TRUE(form_->BoardReadLabel->Caption() == counted ||
+              form_->BoardReadLabel->Caption() ==
+                  "Board: " + board_ + ", counting its record points...")
+      << form_->BoardReadLabel->Caption();
+  Application::ProcessMessagesUntil([&] { return form_->BoardReadLabel->Caption() == counted; });
+  EXPECT_EQ(form_->BoardReadLabel->Caption(), counted);
+}
+
+TEST_F(FormTest, ShowBoardPreviewsTheBoardTakenAtOnce) {
+  form_->TakeInput(velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"));
+  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  // Drawn on a thread of its own; nothing else is asked of the user.
+  Application::ProcessMessagesUntil([&] { return form_->BoardView1->ShowsPreview(); });
+  EXPECT_TRUE(form_->BoardView1->ShowsPreview());
+}
+
+TEST_F(FormTest, TheMemoTakesWhatTheWindowGains) {
+  const TRect memo = form_->Memo1->BoundsRect();
+  const TRect clear = form_->Button3->BoundsRect();
+  form_->SetOuterSize({696 + 250, 510 + 180});
+  EXPECT_EQ(form_->Memo1->BoundsRect(),
+            (TRect{memo.left, memo.top, memo.width + 250, memo.height + 180}));
+  EXPECT_EQ(form_->Button3->BoundsRect(),
+            (TRect{clear.left, clear.top + 180, clear.width, clear.height}));
+  EXPECT_EQ(form_->Edit1->BoundsRect(), (TRect{48, 192, 57, 21}));
+  // Never smaller than as it was made.
+  form_->SetOuterSize({300, 200});
+  EXPECT_EQ(form_->OuterSize(), (TSize{696, 510}));
+  EXPECT_EQ(form_->Memo1->BoundsRect(), memo);
+}
+
+TEST_F(FormTest, ShowBoardKeepsTheWindowWithinTheWorkArea) {
+  // Near the right edge of the screen, where the view's room would pass it.
+  const TRect work = form_->WorkArea();
+  form_->SetBounds(work.left + work.width - 700, work.top + 20, 696, 510);
+  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  ASSERT_TRUE(form_->BoardView1->Visible());
+  const TRect outer = form_->OuterBounds();
+  EXPECT_GE(outer.left, work.left);
+  EXPECT_GE(outer.top, work.top);
+  EXPECT_LE(outer.left + outer.width, work.left + work.width);
+  EXPECT_LE(outer.top + outer.height, work.top + work.height);
+}
+
+TEST_F(FormTest, CtrlSAndTheMemosMenuSaveTheLog) {
+  const auto save_as = [&](HWND dialog) {
+    app_win32_test::TypeFileName(dialog, win32::Wide(folder_ / "log"));
+    PressButton(dialog, IDOK);
+  };
+  {
+    ModalAnswer answer(save_as);
+    form_->Edit3->SetFocus();
+    app_win32_test::PressKey(WindowOf(*form_->Edit3), 'S', true);
+    ASSERT_EQ(answer.AllSeen().size(), 1u);
+  }
+  // The name as the dialog confirmed it, with the extension it gives.
+  const std::string log = form_->SaveDialog1->FileName;
+  EXPECT_EQ(ReadFile(log), "Memo1\r\n");
+  std::remove(log.c_str());
+  form_->Memo1->SetText("from the menu");
+  ModalAnswer answer(save_as);
+  app_win32_test::MenuAnswer menu(L"&Save log...\tCtrl+S");
+  SendMessageW(WindowOf(*form_->Memo1), WM_CONTEXTMENU,
+               reinterpret_cast<WPARAM>(WindowOf(*form_->Memo1)), MAKELPARAM(-1, -1));
+  EXPECT_EQ(menu.Entries().back(), L"&Save log...\tCtrl+S");
+  ASSERT_EQ(answer.AllSeen().size(), 1u);
+  EXPECT_EQ(ReadFile(log), "from the menu\r\n");
+}
+
+/// The screen's dots per inch for the programs started while it lives, as
+/// Windows keeps the setting; the setting before it is restored.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    DWORD bytes = sizeof before_;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &before_,
+                        &bytes) == ERROR_SUCCESS;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~ScreenDpi() {
+    if (had_) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &before_, sizeof before_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
+    }
+  }
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+ private:
+  static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+  DWORD before_ = 0;
+  bool had_ = false;
+};
+
+BOOL CALLBACK FindShowBoard(HWND child, LPARAM found) {
+  wchar_t text[32] = {};
+  GetWindowTextW(child, text, 32);
+  if (std::wstring(text) == L"Show board") {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST(ProgramAt144DpiTest, ShowBoardKeepsTheWindowWithinTheWorkArea) {
+  std::optional<app_win32_test::Program> velmaro;
+  HWND window = nullptr;
+  {
+    // Read by the program as it starts.
+    const ScreenDpi dpi(144);
+    velmaro.emplace(VELMARO_EXE, std::vector<std::wstring>{win32::Wide(
+                                     velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"))});
+    window = velmaro->WaitForWindow(L"VelmaroForm");
+  }
+  ASSERT_NE(window, nullptr) << "velmaro.exe showed no window";
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  // Its layout of 696 x 510 at 96 dots per inch, half as big again.
+  ASSERT_EQ(outer.right - outer.left, 1044);
+  ASSERT_EQ(outer.bottom - outer.top, 765);
+  HWND show_board = nullptr;
+  EnumChildWindows(window, FindShowBoard, reinterpret_cast<LPARAM>(&show_board));
+  ASSERT_NE(show_board, nullptr);
+  app_win32_test::Click(show_board);
+  ASSERT_EQ(SendMessageW(show_board, BM_GETCHECK, 0, 0), BST_CHECKED);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  GetWindowRect(window, &outer);
+  EXPECT_GE(outer.left, work.left);
+  EXPECT_GE(outer.top, work.top);
+  EXPECT_LE(outer.right, work.right);
+  EXPECT_LE(outer.bottom, work.bottom);
+  // The view came, where there is room for it.
+  const HWND view = FindWindowExW(window, nullptr, L"VelmaroBoardView", nullptr);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(IsWindowVisible(view));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(velmaro->Wait(), 0u);
 }
 
 TEST_F(FormTest, ClosingDuringARunStopsItAndKeepsTheOldOutput) {

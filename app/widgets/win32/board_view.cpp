@@ -27,6 +27,7 @@ namespace flat = Gdiplus::DllExports;
 constexpr int kPadding = 6;
 constexpr int kSample = 22;  // the width of a legend's sample line
 constexpr int kGap = 6;
+constexpr int kMarkSample = 10;  // the side of the outside mark's square
 constexpr std::array<const wchar_t*, 5> kLegend = {L"input", L"output (layer colours)", L"centre",
                                                    L"area 0 to 32000 mil", L"outside the area"};
 constexpr wchar_t kPreviewMark[] = L"preview - not written";
@@ -271,7 +272,9 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
     const HPEN mark_pen = CreatePen(PS_SOLID, 2, ToColorRef(velmaro::kOutsideMark));
     const HGDIOBJ old_pen = SelectObject(dc, mark_pen);
     const HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, cross_x - 5, middle(4) - 5, cross_x + 6, middle(4) + 6);
+    // Rectangle leaves out the right and bottom edges it is given.
+    Rectangle(dc, cross_x - kMarkSample / 2, middle(4) - kMarkSample / 2,
+              cross_x + kMarkSample / 2 + 1, middle(4) + kMarkSample / 2 + 1);
     SelectObject(dc, old_brush);
     SelectObject(dc, old_pen);
     DeleteObject(mark_pen);
