@@ -85,6 +85,27 @@ TEST(BoardViewTest, ThePictureIsDrawnOnAnyThreadAtTheSizeAsked) {
   EXPECT_EQ(widget_set::DrawRunImage(run, {0, 300}), nullptr);
 }
 
+TEST(BoardViewTest, APictureWithoutAnOutputSaysWhy) {
+  RunBoards run = Demo();
+  run.after.reset();
+  const BoardImage bare = widget_set::DrawRunImage(run, {448, 300});
+  run.why_no_output = "Floating point overflow.";
+  const BoardImage told = widget_set::DrawRunImage(run, {448, 300});
+  ASSERT_NE(bare, nullptr);
+  ASSERT_NE(told, nullptr);
+  // The reason is written beneath "no output", in the upper left.
+  std::size_t changed = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 448; ++x) {
+      const auto at = static_cast<std::size_t>(y) * 448 + x;
+      if (bare->pixels[at] == told->pixels[at]) continue;
+      ++changed;
+      EXPECT_LT(y, 150) << "changed at " << x << ", " << y;
+    }
+  }
+  EXPECT_GT(changed, 50u);
+}
+
 TEST(BoardViewTest, DarkWithoutARunAndMarkedWhilePreviewing) {
   TForm form;
   auto* view = new TBoardView(&form);
