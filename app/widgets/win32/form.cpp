@@ -130,8 +130,12 @@ std::string Form::Caption() const {
 }
 
 void Form::SetBounds(int left, int top, int outer_width, int outer_height) {
-  SetWindowPos(hwnd(), nullptr, ToDevice(left), ToDevice(top), ToDevice(outer_width),
-               ToDevice(outer_height), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The far edges are scaled themselves, not the size added to the scaled
+  // place: two roundings could pass an edge that the layout keeps to.
+  const int device_left = ToDevice(left);
+  const int device_top = ToDevice(top);
+  SetWindowPos(hwnd(), nullptr, device_left, device_top, ToDevice(left + outer_width) - device_left,
+               ToDevice(top + outer_height) - device_top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetOuterSize(TSize size) {
@@ -168,9 +172,7 @@ TRect Form::WorkArea() const {
   if (!GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
     ThrowLastError("GetMonitorInfoW");
   }
-  const RECT& work = monitor.rcWork;
-  return {ToLayout(work.left), ToLayout(work.top), ToLayout(work.right - work.left),
-          ToLayout(work.bottom - work.top)};
+  return ToLayoutWithin(monitor.rcWork);
 }
 
 void Form::AddShortcut(std::string_view shortcut, TNotifyEvent action) {

@@ -32,6 +32,28 @@ int ToLayout(int device_pixels) {
   return MulDiv(device_pixels, 96, ScreenDpi());
 }
 
+namespace {
+
+/// device_pixels * 96 / dpi, rounded down, or up.
+int ToLayoutRounded(int device_pixels, bool up) {
+  const long long scaled = static_cast<long long>(device_pixels) * 96;
+  const long long dpi = ScreenDpi();
+  long long layout = scaled / dpi;  // toward zero
+  const long long rest = scaled % dpi;
+  if (up && rest > 0) ++layout;
+  if (!up && rest < 0) --layout;
+  return static_cast<int>(layout);
+}
+
+}  // namespace
+
+TRect ToLayoutWithin(const RECT& device) {
+  const int left = ToLayoutRounded(device.left, true);
+  const int top = ToLayoutRounded(device.top, true);
+  return {left, top, ToLayoutRounded(device.right, false) - left,
+          ToLayoutRounded(device.bottom, false) - top};
+}
+
 void ThrowLastError(const char* what) {
   throw std::runtime_error(std::string(what) + " failed (error " + std::to_string(GetLastError()) +
                            ")");

@@ -12,6 +12,8 @@
 // windows.h first: shellapi.h takes its types from it.
 #include <shellapi.h>
 
+#include "../forms.h"
+
 namespace win32 {
 
 HINSTANCE Instance();
@@ -21,6 +23,10 @@ HINSTANCE Instance();
 /// by its manifest) scales it, so texts in fonts of their points fit it.
 int ToDevice(int layout_pixels);
 int ToLayout(int device_pixels);
+/// The layout box that lies within the device box `device`: its edges
+/// rounded inward, so that a place and a size taken from it never pass the
+/// device box once scaled back.
+TRect ToLayoutWithin(const RECT& device);
 
 /// Raises std::runtime_error: `what` failed, with GetLastError()'s code.
 [[noreturn]] void ThrowLastError(const char* what);
