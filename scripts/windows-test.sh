@@ -81,10 +81,13 @@ expect_failure() {  # MESSAGE ARGUMENTS...
     exit 1
   fi
 }
-expect_failure "$work/missing.pcb: File not found." "$work/missing.pcb" "$work/out.pcb"
-expect_failure "$work/nofolder/out.pcb: Invalid filename." "$work/board.pcb" "$work/nofolder/out.pcb"
-expect_failure "$work/folder: File access denied." "$work/folder" "$work/out.pcb"
-expect_failure "$work/board.pcb: I/O error 32." "$work/board.pcb" "$work/board.pcb"
+expect_failure "the board to turn $work/missing.pcb: File not found." "$work/missing.pcb" "$work/out.pcb"
+expect_failure "the output $work/nofolder/out.pcb: its folder does not exist: Invalid filename." \
+  "$work/board.pcb" "$work/nofolder/out.pcb"
+expect_failure "the board to turn $work/folder: it is a folder: File access denied." \
+  "$work/folder" "$work/out.pcb"
+expect_failure "the output $work/board.pcb: it is the board being read: I/O error 32." \
+  "$work/board.pcb" "$work/board.pcb"
 cmp -s "$board" "$work/board.pcb" || { echo "windows-test.sh: the refused run changed its input" >&2; exit 1; }
 # An existing output is replaced; - stands for the standard streams.
 echo old >"$work/out.pcb"
@@ -111,7 +114,16 @@ for refused in svg pdf; do
     exit 1
   fi
 done
-echo "windows-test.sh: --picture writes PNG and refuses SVG and PDF"
+# A picture named as the output in other letters would replace it: wrong
+# usage, and nothing runs.
+status=0
+$cli -q --picture "$work/TURNED.PNG" "$work/board.pcb" "$work/turned.png" 2>"$work/err" || status=$?
+if [ "$status" -ne 2 ] || [ -e "$work/turned.png" ] ||
+   [ "$(head -n 1 "$work/err")" != "velmaro-cli: --picture: $work/TURNED.PNG is a board of this run" ]; then
+  echo "windows-test.sh: --picture naming the output exited with $status and said: $(cat "$work/err")" >&2
+  exit 1
+fi
+echo "windows-test.sh: --picture writes PNG, refuses SVG and PDF and a board's name in other letters"
 if ls -A "$work" | grep -q '^\.velmaro-'; then
   echo "windows-test.sh: a temporary file was left behind" >&2
   exit 1
