@@ -45,8 +45,6 @@ constexpr int kLeastBoardView = 64;
 // Above the memo and "Rotate", where the stored layout leaves room: the
 // board read, two lines for a long name.
 constexpr TRect kBoardReadPlace{48, 24, 593, 30};
-// The memo save's failures name its file so.
-constexpr char kLogRole[] = "the log";
 // Both dialogs' filter, each entry showing its patterns.
 constexpr char kBoardFilter[] = "PCB files (*.pcb)|*.pcb|All files (*.*)|*.*";
 // Beneath each field's label, as wide as the room left of the memo.
@@ -290,7 +288,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   }
   // Written under a temporary name and put in place only when complete, so
   // a failed save leaves an existing file as it was.
-  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), file_name, kLogRole);
+  velmaro::OutputTextFile file(velmaro::SystemFileSystem(), file_name, velmaro::kLogRole);
   Memo1->ForEachDisplayLine([&](std::string_view line) {
     file.Write(Latin1FromUtf8(line));
     file.WriteLineEnd();

@@ -33,7 +33,7 @@ std::string DecimalText(std::int64_t value);
 
 /// A decimal separator as a locale gives it, whole: one byte, or a
 /// character of several bytes in UTF-8 (U+066B, the Arabic decimal
-/// separator, in fa_IR). A char converts to it, for callers that have one.
+/// separator, in ps_AF). A char converts to it, for callers that have one.
 class DecimalSeparatorText {
  public:
   static constexpr std::size_t kMostBytes = 15;

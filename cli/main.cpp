@@ -74,7 +74,7 @@ std::string LineFailureText(const Files& files, std::uint64_t line, std::string_
          velmaro::WithFullStop(message);
 }
 
-/// The locale's decimal separator, whole (U+066B in fa_IR is two bytes of
+/// The locale's decimal separator, whole (U+066B in ps_AF is two bytes of
 /// UTF-8); "." when unreadable.
 std::string LocaleDecimalSeparator() {
   std::string separator = ".";

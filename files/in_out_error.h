@@ -51,6 +51,8 @@ std::string InOutErrorMessage(int code);
 inline constexpr char kBoardToTurnRole[] = "the board to turn";
 inline constexpr char kOutputRole[] = "the output";
 inline constexpr char kPictureRole[] = "the picture";
+/// The window's memo saved to a file.
+inline constexpr char kLogRole[] = "the log";
 
 /// The causes that a failure's message hides, in plain words.
 namespace cause {
