@@ -16,7 +16,7 @@ Extended Extended::FromLongDouble(long double value) {
   const long double rest = std::ldexp(std::ldexp(fraction, 64) - high, 64);
   const long double low = std::floor(rest);
   const bool sticky = rest != low;
-  return Of(soft::FromWideScaled(std::signbit(value), static_cast<std::uint64_t>(high),
+  return Of(portable::FromWideScaled(std::signbit(value), static_cast<std::uint64_t>(high),
                                  static_cast<std::uint64_t>(low) | sticky, exponent - 128));
 }
 

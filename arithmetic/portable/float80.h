@@ -8,7 +8,7 @@
 // the x87 instructions in their extended precision (the tests compare them
 // on x86-64); NaN payloads aside, which no text shows.
 
-namespace velmaro::soft {
+namespace velmaro::portable {
 
 /// A value in the 80-bit layout: the 64-bit significand with its explicit
 /// integer bit, the sign in bit 15 of sign_exponent and the biased
@@ -67,4 +67,4 @@ int FrexpExponent(Float80 a);
 /// The value of one unit in the last place of a finite nonzero a.
 Float80 UnitInLastPlace(Float80 a);
 
-}  // namespace velmaro::soft
+}  // namespace velmaro::portable

@@ -1,9 +1,9 @@
-// The software 80-bit format against the x87 itself: every operation on
-// operands from every class (zeros, subnormals, normals near both ends of the
-// range, infinities, NaNs, close and far values), bit for bit. Built only
-// where long double is the x87 format.
+// The portable 80-bit format, computed in software, against the x87 itself:
+// every operation on operands from every class (zeros, subnormals, normals
+// near both ends of the range, infinities, NaNs, close and far values), bit
+// for bit. Built only where long double is the x87 format.
 
-#include "arithmetic/soft_extended.h"
+#include "arithmetic/portable/float80.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace velmaro::soft {
+namespace velmaro::portable {
 namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64);
@@ -28,7 +28,7 @@ long double Native(Float80 a) {
   return value;
 }
 
-Float80 Soft(long double value) {
+Float80 Float80Of(long double value) {
   Float80 a;
   std::memcpy(&a.significand, &value, 8);
   std::memcpy(&a.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
@@ -43,12 +43,12 @@ std::string Bits(Float80 a) {
 }
 
 /// The same value; any NaN matches any NaN, since no text shows a payload.
-testing::AssertionResult Same(Float80 soft, long double native) {
-  const Float80 expected = Soft(native);
-  if (IsNaN(soft) && IsNaN(expected)) return testing::AssertionSuccess();
-  if (soft.significand == expected.significand && soft.sign_exponent == expected.sign_exponent)
+testing::AssertionResult Same(Float80 portable, long double native) {
+  const Float80 expected = Float80Of(native);
+  if (IsNaN(portable) && IsNaN(expected)) return testing::AssertionSuccess();
+  if (portable.significand == expected.significand && portable.sign_exponent == expected.sign_exponent)
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "soft " << Bits(soft) << ", x87 " << Bits(expected);
+  return testing::AssertionFailure() << "portable " << Bits(portable) << ", x87 " << Bits(expected);
 }
 
 /// Operands of every class, each with both signs, in a fixed pseudo-random order.
@@ -76,10 +76,10 @@ class Operands {
         biased = static_cast<std::uint16_t>(kExponentBias - 70 + random_() % 140);  // near 1
         break;
       case 5:  // a double, as most operands of the point transform are
-        return Soft(static_cast<long double>(std::ldexp(
+        return Float80Of(static_cast<long double>(std::ldexp(
             static_cast<double>(bits >> 11), static_cast<int>(random_() % 2200) - 1100)));
       case 6:  // a small whole number
-        return Soft(
+        return Float80Of(
             static_cast<long double>(static_cast<std::int64_t>(random_() % 200001) - 100000));
       default:
         biased = static_cast<std::uint16_t>(random_() % 0x7FFF);
@@ -136,7 +136,7 @@ constexpr int kRandomCases = 400000;
 
 struct BinaryCase {
   const char* name;
-  Float80 (*soft)(Float80, Float80);
+  Float80 (*portable)(Float80, Float80);
   long double (*native)(long double, long double);
 };
 
@@ -149,7 +149,7 @@ TEST_P(BinaryOperation, GivesTheBitsOfTheX87) {
   for (int i = 0; i < kRandomCases && failures < 10; ++i) {
     const Float80 a = operands.Next();
     const Float80 b = operands.NextNear(a);
-    const testing::AssertionResult same = Same(c.soft(a, b), c.native(Native(a), Native(b)));
+    const testing::AssertionResult same = Same(c.portable(a, b), c.native(Native(a), Native(b)));
     if (!same) {
       ++failures;
       ADD_FAILURE() << c.name << "(" << Bits(a) << ", " << Bits(b) << "): " << same.message();
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, BinaryOperation, testing::Values(
 
 struct UnaryCase {
   const char* name;
-  Float80 (*soft)(Float80);
+  Float80 (*portable)(Float80);
   long double (*native)(long double);
 };
 
@@ -180,7 +180,7 @@ TEST_P(UnaryOperation, GivesTheBitsOfTheX87) {
   int failures = 0;
   for (int i = 0; i < kRandomCases && failures < 10; ++i) {
     const Float80 a = operands.Next();
-    const testing::AssertionResult same = Same(c.soft(a), c.native(Native(a)));
+    const testing::AssertionResult same = Same(c.portable(a), c.native(Native(a)));
     if (!same) {
       ++failures;
       ADD_FAILURE() << c.name << "(" << Bits(a) << "): " << same.message();
@@ -251,4 +251,4 @@ TEST(Conversions, RoundedToUint64AndFromScaledAsTheLibrary) {
 }
 
 }  // namespace
-}  // namespace velmaro::soft
+}  // namespace velmaro::portable

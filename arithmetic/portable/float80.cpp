@@ -1,10 +1,10 @@
-#include "arithmetic/soft_extended.h"
+#include "arithmetic/portable/float80.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-namespace velmaro::soft {
+namespace velmaro::portable {
 namespace {
 
 // Every exact intermediate fits 128 bits (GCC and Clang have the type on
@@ -310,4 +310,4 @@ Float80 UnitInLastPlace(Float80 a) {
   return FromScaled(false, 1, ScaleExponent(a));
 }
 
-}  // namespace velmaro::soft
+}  // namespace velmaro::portable
