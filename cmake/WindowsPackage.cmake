@@ -3,7 +3,8 @@
 # or one by one with cpack -G NSIS or cpack -G ZIP in build-windows:
 # an installer (NSIS, packaging/windows/NSIS.template.in) that installs for
 # the user alone into %LOCALAPPDATA%\Programs\Velmaro without an
-# administrator, and a ZIP of the same files. The programs are linked
+# administrator, and a ZIP of the same files: the programs, the user guide
+# (docs/CMakeLists.txt makes it) and the copyright. The programs are linked
 # statically, so no DLL comes along.
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Velmaro)
@@ -23,7 +24,10 @@ else()
   set(CPACK_VELMARO_START_MENU_PROGRAM velmaro-cli)
   set(CPACK_VELMARO_START_MENU_NAME "Velmaro command line")
 endif()
+# The user guide beside the programs, under the name its Start-menu entry
+# shows, where the window's Help looks for it.
+set(CPACK_VELMARO_GUIDE "Velmaro Guide")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
-install(FILES README.md DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/docs/guide.html DESTINATION . RENAME "${CPACK_VELMARO_GUIDE}.html")
 install(FILES packaging/windows/copyright.txt DESTINATION .)

@@ -17,6 +17,8 @@ build_packages=(
   qt6-base-dev libgl-dev
   libcli11-dev
   libcairo2-dev libpng-dev fonts-dejavu-core
+  # the user guide's HTML page, made by every build (docs/CMakeLists.txt)
+  cmark-gfm python3
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package in the build folder, installs it on this machine
 # with apt-get, runs the installed velmaro-cli on the sample board, once with
-# a picture through its module, finds its man page, and removes the package
-# again, also when a step fails.
+# a picture through its module, finds its man pages and the user guide, and
+# removes the package again, also when a step fails.
 #
 #   scripts/package-test.sh [BUILD_DIR]   # default build/, already built
 set -euo pipefail
@@ -44,13 +44,22 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 for file in /usr/bin/velmaro /usr/bin/velmaro-cli \
   /usr/share/applications/io.github.velmaro.Velmaro.desktop \
   /usr/share/metainfo/io.github.velmaro.Velmaro.metainfo.xml \
-  /usr/share/icons/hicolor/scalable/apps/velmaro.svg /usr/share/doc/velmaro/copyright; do
+  /usr/share/icons/hicolor/scalable/apps/velmaro.svg /usr/share/doc/velmaro/copyright \
+  /usr/share/doc/velmaro/guide.html; do
   [ -f "$file" ] || { echo "package-test.sh: not installed: $file" >&2; exit 1; }
 done
 [ "$(man -w velmaro-cli)" = /usr/share/man/man1/velmaro-cli.1.gz ] ||
   { echo "package-test.sh: man finds no velmaro-cli page" >&2; exit 1; }
 [ "$(man -w velmaro)" = /usr/share/man/man1/velmaro.1.gz ] ||
   { echo "package-test.sh: man finds no velmaro page" >&2; exit 1; }
+# The guide is the build's page, whole, and the man pages send the reader
+# there.
+cmp -s /usr/share/doc/velmaro/guide.html "$build/docs/guide.html" ||
+  { echo "package-test.sh: the installed guide.html is not the build's" >&2; exit 1; }
+for page in velmaro velmaro-cli; do
+  man "$page" 2>/dev/null | grep -qF /usr/share/doc/velmaro/guide.html ||
+    { echo "package-test.sh: man $page does not name the guide" >&2; exit 1; }
+done
 
 # The installed program turns the sample as the build's own does.
 sample=$root/examples/sample.pcb
@@ -71,4 +80,4 @@ if ldd /usr/bin/velmaro-cli | grep -q libcairo; then
   echo "package-test.sh: the installed velmaro-cli links cairo" >&2
   exit 1
 fi
-echo "package-test.sh: installed, ran velmaro-cli with and without a picture, found its man page; removing"
+echo "package-test.sh: installed, ran velmaro-cli with and without a picture, found its man pages and the guide; removing"

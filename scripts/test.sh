@@ -58,20 +58,22 @@ stage "Windows under wine"
 scripts/windows-test.sh "$root/build"
 
 stage "the start command"
-# The start command builds the two programs alone into build-run/ and, with no
-# display, exits with 1 and points to velmaro-cli.
+# The start command, as the README gives it, builds the two programs alone
+# into build-run/ and, with no display, exits with 1 and points to
+# velmaro-cli.
+start_command=$(scripts/readme-command.sh start)
 run_log=$(mktemp)
 run_status=0
-env -u DISPLAY -u WAYLAND_DISPLAY scripts/run.sh >"$run_log" 2>&1 || run_status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY bash -c "$start_command" >"$run_log" 2>&1 || run_status=$?
 if [ "$run_status" -ne 1 ] || ! grep -qF "$root/build-run/cli/velmaro-cli --help" "$run_log" ||
    ! "$root/build-run/cli/velmaro-cli" --help >/dev/null || [ ! -x "$root/build-run/app/velmaro" ] ||
    [ -e "$root/build-run/tests" ] || [ -e "$root/build-run/bench" ]; then
-  echo "test.sh: scripts/run.sh without a display exited with $run_status:" >&2
+  echo "test.sh: the start command $start_command without a display exited with $run_status:" >&2
   cat "$run_log" >&2
   exit 1
 fi
 rm -f "$run_log"
-echo "test.sh: scripts/run.sh built velmaro and velmaro-cli alone and exited with 1 for want of a display"
+echo "test.sh: the start command $start_command built velmaro and velmaro-cli alone and exited with 1 for want of a display"
 
 stage "Debian package"
 scripts/package-test.sh "$root/build"

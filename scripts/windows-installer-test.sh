@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Tests the Windows packages of the MinGW-w64 build in build-windows/ under
-# wine, in windows-test.sh's prefix: makes the installer and the ZIP (the
-# target package), installs silently for the user, runs the installed
-# velmaro-cli on the demo board against the native one byte for byte, checks
-# the Start-menu entry and the uninstall key, uninstalls silently and checks
-# that nothing installed is left, and that the ZIP holds what the installer
+# Tests the Windows packages of the MinGW-w64 build (build-windows/ unless
+# given) under wine, in windows-test.sh's prefix: makes the installer and the
+# ZIP (the target package), installs silently for the user, runs the
+# installed velmaro-cli on the demo board against the native one byte for
+# byte, checks the installed files (the user guide in place of the
+# developer's README), the Start-menu entries of the program and the guide,
+# and the uninstall key with its size, uninstalls silently and checks that
+# nothing installed is left, and that the ZIP holds what the installer
 # installs. windows-test.sh runs it last.
 #
-#   scripts/windows-installer-test.sh [NATIVE_BUILD]   # build/ by default
+#   scripts/windows-installer-test.sh [NATIVE_BUILD [WINDOWS_BUILD]]   # build/ and build-windows/ by default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${1:-$root/build}
-build=$root/build-windows
+build=${2:-$root/build-windows}
 fail() {
   echo "windows-installer-test.sh: $*" >&2
   exit 1
@@ -54,10 +56,13 @@ windows_path() {  # VARIABLE
 }
 windows_folder=$(windows_path LOCALAPPDATA)\\Programs\\Velmaro
 folder=$(winepath -u "$windows_folder")
-shortcut=$(winepath -u "$(windows_path APPDATA)")/Microsoft/Windows/Start\ Menu/Programs/$entry
+start_menu=$(winepath -u "$(windows_path APPDATA)")/Microsoft/Windows/Start\ Menu/Programs
+shortcut=$start_menu/$entry
+guide="Velmaro Guide.html"
+guide_shortcut="$start_menu/Velmaro Guide.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmaro'
 # What a run stopped half-way left, so that what is found below is this run's.
-rm -rf "$folder" "$shortcut"
+rm -rf "$folder" "$shortcut" "$guide_shortcut"
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 
 # Wine runs every program as an administrator; Windows reads from the
@@ -65,13 +70,23 @@ wine reg delete "$key" /f >/dev/null 2>&1 || true
 grep -aq 'requestedExecutionLevel level="asInvoker"' "$installer" ||
   fail "$(basename "$installer") asks for more than the user's rights"
 wine "$installer" /S || fail "the installer failed with $?"
-expected=$(printf '%s\n' "${programs[@]}" README.md copyright.txt Uninstall.exe | sort)
+expected=$(printf '%s\n' "${programs[@]}" "$guide" copyright.txt Uninstall.exe | sort)
 [ "$(ls -A "$folder" | sort)" = "$expected" ] ||
   fail "$folder holds $(ls -A "$folder" | tr '\n' ' '), not $(echo "$expected" | tr '\n' ' ')"
 # The link holds its target's path as text.
 strings -a "$shortcut" | grep -qxF "$windows_folder\\$started" ||
   fail "the Start-menu entry $shortcut does not start $started"
+# The guide is the build's page, and its own entry opens it.
+cmp -s "$folder/$guide" "$build/docs/guide.html" || fail "the installed $guide is not the build's guide.html"
+strings -a "$guide_shortcut" 2>/dev/null | grep -qxF "$windows_folder\\$guide" ||
+  fail "no Start-menu entry $guide_shortcut for $guide"
 wine reg query "$key" /v UninstallString >/dev/null || fail "no uninstall key $key"
+# The Apps list shows the installed size: the folder's, in KB.
+size=$(wine reg query "$key" /v EstimatedSize | tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
+installed_kb=$(du -sk "$folder" | cut -f1)
+[ -n "$size" ] && [ $((size)) -gt 0 ] && [ $((size)) -le $((installed_kb + 16)) ] &&
+  [ $((size)) -ge $((installed_kb * 9 / 10)) ] ||
+  fail "the uninstall key gives the size ${size:-none}, the folder holds $installed_kb KB"
 x86_64-w64-mingw32-windres -J coff -i "$folder/velmaro-cli.exe" -O rc >"$work/resources.rc"
 if ! grep -q "RT_GROUP_ICON" "$work/resources.rc" ||
    ! grep -q "\"ProductVersion\", \"$version\"" "$work/resources.rc"; then
@@ -106,6 +121,7 @@ for ((tenths = 0; tenths < 600; tenths++)); do
 done
 [ ! -e "$folder" ] || fail "the uninstaller left $folder: $(ls -A "$folder" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu entry $shortcut"
+[ ! -e "$guide_shortcut" ] || fail "the uninstaller left the Start-menu entry $guide_shortcut"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left the key $key"
 echo "windows-installer-test.sh: uninstalled with /S: no file, folder, Start-menu entry or key is left"
 
@@ -113,5 +129,5 @@ echo "windows-installer-test.sh: uninstalled with /S: no file, folder, Start-men
 zipped=$(unzip -Z1 "$zip" | sed -n "s|^Velmaro-$version-win64/||p" | grep -v '/$' | sort)
 [ "$zipped" = "$(echo "$expected" | grep -vx Uninstall.exe)" ] ||
   fail "$(basename "$zip") holds $(echo "$zipped" | tr '\n' ' ')"
-echo "windows-installer-test.sh: the ZIP holds ${programs[*]}, README.md and copyright.txt"
+echo "windows-installer-test.sh: the ZIP holds ${programs[*]}, $guide and copyright.txt"
 echo "windows-installer-test.sh: packaged and tested in $((SECONDS - start)) s"

@@ -143,5 +143,5 @@ echo "windows-test.sh: built in $built s, tested in $((tested - built)) s," \
   "compared in $((SECONDS - tested)) s"
 compared=$SECONDS
 "$root/scripts/windows-window-test.sh" "$build" "$native"
-"$root/scripts/windows-installer-test.sh" "$native"
+"$root/scripts/windows-installer-test.sh" "$native" "$build"
 echo "windows-test.sh: the window driven and the installer checked in $((SECONDS - compared)) s"
