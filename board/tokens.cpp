@@ -1,7 +1,5 @@
 #include "board/tokens.h"
 
-#include "files/byte_scan.h"
-
 namespace velmaro {
 
 void SplitLine(std::string_view line, TokenCount& count, Tokens& tokens) {
@@ -43,25 +41,6 @@ void WriteTokens(OutputTextFile& out, const Tokens& tokens, TokenCount count) {
     if (i > 0) out.Write(' ');
     out.Write(tokens[i]);
   }
-}
-
-TokenCount CopyLine(std::string_view line, OutputTextFile& out, Tokens& tokens) {
-  const std::size_t spaces = CountSpaces(line.data(), line.data() + line.size());
-  // From 32 spaces on the line may fill the last entry with its rest, which
-  // keeps a final space in some cases: only the split knows.
-  if (spaces >= kTokenSlots - 1u) {
-    TokenCount count;
-    SplitLine(line, count, tokens);
-    WriteTokens(out, tokens, count);
-    return count;
-  }
-  if (line.empty()) return 0;
-  const bool final_space = line.back() == ' ';
-  const std::string_view text = final_space ? line.substr(0, line.size() - 1) : line;
-  const auto count = static_cast<TokenCount>(spaces + 1 - (final_space ? 1 : 0));
-  out.Write(text);
-  if (count == 1) tokens[0].assign(text);
-  return count;
 }
 
 }  // namespace velmaro

@@ -16,36 +16,6 @@
 namespace velmaro {
 namespace {
 
-/// A line's text as its tokens joined by single spaces give it, written
-/// piece by piece: the line less its one final space when it has at most 33
-/// spaces in all, as the 33rd token takes the rest of a longer line whole.
-class TokenJoin {
- public:
-  explicit TokenJoin(std::size_t spaces_before = 0) : spaces_(spaces_before) {}
-
-  void Write(std::string_view piece, std::string& out) {
-    if (piece.empty()) return;
-    spaces_ += CountSpaces(piece.data(), piece.data() + piece.size());
-    if (held_space_) out += ' ';
-    held_space_ = piece.back() == ' ';
-    out.append(piece.data(), piece.size() - (held_space_ ? 1 : 0));
-  }
-  void End(std::string& out) const {
-    if (held_space_ && spaces_ > kTokenSlots) out += ' ';
-  }
-
- private:
-  std::size_t spaces_;
-  bool held_space_ = false;
-};
-
-/// Whole lines that the join leaves as they are go out as read.
-std::string_view JoinedLine(std::string_view line) {
-  if (line.empty() || line.back() != ' ') return line;
-  if (CountSpaces(line.data(), line.data() + line.size()) > kTokenSlots) return line;
-  return line.substr(0, line.size() - 1);
-}
-
 /// A line that a record holds, after its keyword line.
 struct RecordLine {
   const DataLineShape* data_line;  // none for a line that goes out as read

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -39,23 +41,46 @@ TEST_P(SplitLineTest, SplitsOnSpacesAndWritesBack) {
   EXPECT_EQ(ReadFile(folder / "out"), c.written);
 }
 
-// The walk's shortcut for the lines between records must write and count
-// exactly what the split and the writer give.
-TEST_P(SplitLineTest, CopyLineWritesAndCountsTheSame) {
-  const SplitCase& c = GetParam();
-  TempFolder folder;
-  Tokens tokens;
-  TokenCount count;
-  {
-    OutputTextFile out(SystemFileSystem(), folder / "out");
-    count = CopyLine(c.line, out, tokens);
-    out.Close();
+// The walk writes the lines it does not split with JoinedLine, whole, or
+// with TokenJoin, in the pieces it reads them in: both must write exactly
+// what the split and the writer give.
+TEST_P(SplitLineTest, JoinedLineWritesTheSame) {
+  EXPECT_EQ(JoinedLine(GetParam().line), GetParam().written);
+}
+
+/// The places a line is cut at: everywhere in a short line; in a long one
+/// near its ends, its middle and its spaces.
+std::vector<std::size_t> Cuts(const std::string& line) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    const bool near_space =
+        (at > 0 && line[at - 1] == ' ') || (at < line.size() && line[at] == ' ');
+    if (line.size() <= 200 || at < 3 || line.size() - at < 3 || at == line.size() / 2 ||
+        near_space) {
+      cuts.push_back(at);
+    }
   }
-  ASSERT_EQ(count, static_cast<TokenCount>(c.tokens.size()));
-  if (count == 1) {
-    EXPECT_EQ(tokens[0], c.tokens[0]);
+  return cuts;
+}
+
+TEST_P(SplitLineTest, TokenJoinWritesTheSameInPieces) {
+  // The text before `start` is the walk's, whose spaces the join is told;
+  // the rest comes in two pieces, cut at `cut`, the last of them maybe empty.
+  const std::string& line = GetParam().line;
+  const std::string& written = GetParam().written;
+  for (const std::size_t start : Cuts(line)) {
+    if (start > written.size()) continue;
+    const std::size_t spaces_before = std::count(line.begin(), line.begin() + start, ' ');
+    for (const std::size_t cut : Cuts(line)) {
+      if (cut < start) continue;
+      TokenJoin join(spaces_before);
+      std::string out;
+      join.Write(std::string_view(line).substr(start, cut - start), out);
+      join.Write(std::string_view(line).substr(cut), out);
+      join.End(out);
+      ASSERT_EQ(out, written.substr(start)) << "from " << start << ", cut at " << cut;
+    }
   }
-  EXPECT_EQ(ReadFile(folder / "out"), c.written);
 }
 
 std::string Numbered(int from, int to, const char* separator = " ") {
