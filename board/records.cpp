@@ -5,36 +5,6 @@
 namespace velmaro {
 namespace {
 
-constexpr DataLineShape OnePair(DirectedField field) {
-  return {{{{0, 1}, {0, 0}}}, 1, false, field};
-}
-constexpr DataLineShape TwoPairs(DirectedField field) {
-  return {{{{0, 1}, {2, 3}}}, 2, false, field};
-}
-
-constexpr DataLineShape kPadLine = OnePair(DirectedField::kPadSizes);
-constexpr DataLineShape kArcLine = OnePair(DirectedField::kArcMask);
-constexpr DataLineShape kViaLine = OnePair(DirectedField::kNone);
-constexpr DataLineShape kStringLine = OnePair(DirectedField::kTextDirection);
-constexpr DataLineShape kTrackLine = TwoPairs(DirectedField::kNone);
-constexpr DataLineShape kFillLine = TwoPairs(DirectedField::kFillCorners);
-
-constexpr std::array<RecordType, 13> kRecordTypes = {{
-    {"CP", RecordKind::kPad, &kPadLine},
-    {"FP", RecordKind::kPad, &kPadLine},
-    {"FA", RecordKind::kArc, &kArcLine},
-    {"CA", RecordKind::kArc, &kArcLine},
-    {"FV", RecordKind::kVia, &kViaLine},
-    {"CV", RecordKind::kVia, &kViaLine},
-    {"FS", RecordKind::kString, &kStringLine},
-    {"CS", RecordKind::kString, &kStringLine},
-    {"CT", RecordKind::kTrack, &kTrackLine},
-    {"FT", RecordKind::kTrack, &kTrackLine},
-    {"COMP", RecordKind::kComponent, nullptr},
-    {"FF", RecordKind::kFill, &kFillLine},
-    {"CF", RecordKind::kFill, &kFillLine},
-}};
-
 /// Up to four characters as one number, so that a keyword is found by
 /// comparing numbers.
 constexpr std::uint64_t Packed(std::string_view text) {
@@ -80,9 +50,9 @@ Numbers LeadingWholeNumbers(std::string_view data, int count, bool whole) {
 
 const RecordType* RecordTypeOf(std::string_view token, TurnMode mode) {
   // Most one-token lines of a board are names and values: keywords are two or
-  // four letters long, and every one starts with C or F.
+  // four letters long, and start with few letters.
   if (token.size() != 2 && token.size() != 4) return nullptr;
-  if (token[0] != 'C' && token[0] != 'F') return nullptr;
+  if (!StartsSomeKeyword(token[0])) return nullptr;
   const std::uint64_t packed = Packed(token);
   for (const RecordType& type : kRecordTypes) {
     if (Packed(type.keyword) == packed) {
@@ -130,7 +100,7 @@ LineStartReading ReadLineStart(std::string_view start, bool whole, TurnMode mode
   // COMP stands alone on its line.
   if (start.starts_with(kComponent)) return {LineStart::kUnreadRecord};
   if (start.size() <= kOneLineRecordPrefix) {
-    if (whole || (start[0] != 'C' && start[0] != 'F')) return {};
+    if (whole || !StartsSomeKeyword(start[0])) return {};
     return {LineStart::kUndecided};
   }
   if (start[2] != ' ') return {};

@@ -36,6 +36,16 @@ struct RecordType {
   const DataLineShape* data_line;  // none for a component, whose lines follow below
 };
 
+/// The data lines of the records: "x y ..." first, a track's and a fill's
+/// second corner after.
+inline constexpr DataLineShape kPadLine{{{{0, 1}, {0, 0}}}, 1, false, DirectedField::kPadSizes};
+inline constexpr DataLineShape kArcLine{{{{0, 1}, {0, 0}}}, 1, false, DirectedField::kArcMask};
+inline constexpr DataLineShape kViaLine{{{{0, 1}, {0, 0}}}, 1, false, DirectedField::kNone};
+inline constexpr DataLineShape kStringLine{
+    {{{0, 1}, {0, 0}}}, 1, false, DirectedField::kTextDirection};
+inline constexpr DataLineShape kTrackLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kNone};
+inline constexpr DataLineShape kFillLine{{{{0, 1}, {2, 3}}}, 2, false, DirectedField::kFillCorners};
+
 /// The two text-position lines of a component (designator, comment):
 /// " x y height rotation width layer", with one leading space.
 inline constexpr DataLineShape kComponentTextLine{
@@ -43,6 +53,38 @@ inline constexpr DataLineShape kComponentTextLine{
 /// The component's own position line: "x y ...".
 inline constexpr DataLineShape kComponentPositionLine{
     {{{0, 1}, {0, 0}}}, 1, false, DirectedField::kNone};
+
+/// Every kind of record, by its keyword.
+inline constexpr std::array<RecordType, 13> kRecordTypes = {{
+    {"CP", RecordKind::kPad, &kPadLine},
+    {"FP", RecordKind::kPad, &kPadLine},
+    {"FA", RecordKind::kArc, &kArcLine},
+    {"CA", RecordKind::kArc, &kArcLine},
+    {"FV", RecordKind::kVia, &kViaLine},
+    {"CV", RecordKind::kVia, &kViaLine},
+    {"FS", RecordKind::kString, &kStringLine},
+    {"CS", RecordKind::kString, &kStringLine},
+    {"CT", RecordKind::kTrack, &kTrackLine},
+    {"FT", RecordKind::kTrack, &kTrackLine},
+    {"COMP", RecordKind::kComponent, nullptr},
+    {"FF", RecordKind::kFill, &kFillLine},
+    {"CF", RecordKind::kFill, &kFillLine},
+}};
+
+/// By byte, whether a keyword starts with it: most lines of a board start
+/// with none of the few letters that keywords start with, which tells them
+/// apart before any keyword is compared.
+inline constexpr std::array<bool, 256> kKeywordStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const RecordType& type : kRecordTypes) {
+    starts[static_cast<unsigned char>(type.keyword.front())] = true;
+  }
+  return starts;
+}();
+
+constexpr bool StartsSomeKeyword(char c) {
+  return kKeywordStarts[static_cast<unsigned char>(c)];
+}
 
 /// The record that a line of exactly this one token starts, or none. Fills
 /// are records only when the whole board turns.
@@ -55,7 +97,7 @@ inline constexpr std::size_t kOneLineRecordPrefix = 3;
 /// Whether a line could begin with a record keyword followed by more: the
 /// cheap test before ReadLineStart.
 inline bool MayStartWithKeyword(std::string_view line) {
-  return line.size() > kOneLineRecordPrefix && (line[0] == 'C' || line[0] == 'F') &&
+  return line.size() > kOneLineRecordPrefix && StartsSomeKeyword(line[0]) &&
          (line[2] == ' ' || line.starts_with("COMP "));
 }
 
