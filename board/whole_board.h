@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/numbers.h"
 #include "board/tokens.h"
 
 namespace velmaro {
@@ -83,5 +84,40 @@ class EWholeBoardAngle : public std::runtime_error {
   std::uint64_t line_;
   std::string reason_;
 };
+
+/// The angle of a whole-board turn: the degrees the point transform turns
+/// by, and the quarter turns they amount to, if any.
+struct TurnAngle {
+  explicit TurnAngle(double degrees_turned = 0)
+      : degrees(degrees_turned), quarter_turns(QuarterTurnsOf(degrees_turned)) {}
+
+  double degrees;
+  std::optional<int> quarter_turns;
+};
+
+/// One data line's step in a whole-board turn, once its positions have
+/// turned: its directed field turns by the angle's quarter turns. By an
+/// angle that is none, a line that holds a direction fails with
+/// EWholeBoardAngle, naming its object (`record` as DirectedObjectName takes
+/// it), its `line` in the input and the angle, written with
+/// `decimal_separator`. `ask_angle()` gives the angle, a TurnAngle; only a
+/// line long enough to hold its field asks it, as asking reads the angle's
+/// text again.
+template <class AskAngle>
+void TurnLineDirection(DirectedField field, Tokens& tokens, TokenCount count, AskAngle&& ask_angle,
+                       std::string_view record, std::uint64_t line,
+                       const DecimalSeparatorText& decimal_separator) {
+  // Every directed field stands after the line's first pair, and so does a
+  // fill's second corner.
+  if (field == DirectedField::kNone) return;
+  if (count <= 3 && !HoldsDirection(field, tokens, count)) return;
+  const TurnAngle& angle = ask_angle();
+  if (angle.quarter_turns) {
+    TurnDirectedField(field, tokens, count, *angle.quarter_turns);
+  } else if (HoldsDirection(field, tokens, count)) {
+    throw EWholeBoardAngle(DirectedObjectName(field, record, tokens, count), line,
+                           GeneralNumberText(angle.degrees, decimal_separator));
+  }
+}
 
 }  // namespace velmaro

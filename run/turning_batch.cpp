@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "arithmetic/numbers.h"
 #include "run/run_report.h"
 
 namespace velmaro {
@@ -112,25 +111,19 @@ void LineTurner::TurnLine(const TurningBatch::DataLine& line, std::string_view t
 }
 
 void LineTurner::TurnDirection(const TurningBatch::DataLine& line, std::string_view record) {
-  // Every directed field and each of a fill's corners stands after the
-  // line's first pair, which has been turned by the same angle: reading it
-  // again cannot fail.
-  const DirectedField field = line.shape->field;
-  if (field == DirectedField::kNone) return;
-  if (count_ <= 3 && !HoldsDirection(field, tokens_, count_)) return;
-  const std::string_view angle = environment_.parameters.Text(ParameterSource::Field::kAngle);
-  if (angle != angle_text_) {
-    // The angle is read again only when its text has changed.
-    angle_text_ = angle;
-    degrees_ = AngleInDegrees(angle);
-    turns_ = QuarterTurnsOf(degrees_);
-  }
-  if (turns_) {
-    TurnDirectedField(field, tokens_, count_, *turns_);
-  } else if (HoldsDirection(field, tokens_, count_)) {
-    throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), line.number,
-                           GeneralNumberText(degrees_, environment_.decimal_separator));
-  }
+  TurnLineDirection(
+      line.shape->field, tokens_, count_,
+      [this]() -> const TurnAngle& {
+        const std::string_view angle = environment_.parameters.Text(ParameterSource::Field::kAngle);
+        // The angle is read again only when its text has changed. It has
+        // turned the line's first pair already: reading it cannot fail.
+        if (angle != angle_text_) {
+          angle_text_ = angle;
+          angle_ = TurnAngle(AngleInDegrees(angle));
+        }
+        return angle_;
+      },
+      record, line.number, environment_.decimal_separator);
 }
 
 void WriteBatch(const TurningBatch& batch, OutputTextFile& out) {

@@ -123,9 +123,8 @@ class LineTurner {
 
   const PointEnvironment& environment_;
   TurnMode mode_;
-  std::optional<std::string> angle_text_;  // the text that degrees_ and turns_ come from
-  double degrees_ = 0;
-  std::optional<int> turns_;
+  std::optional<std::string> angle_text_;  // the text that angle_ comes from
+  TurnAngle angle_;
   Tokens tokens_;
   TokenCount count_ = 0;
 };

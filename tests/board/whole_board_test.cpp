@@ -105,6 +105,112 @@ TEST(TurnedTextRotation, DirectionTurnsForwardsOrMirroredBackwards) {
   }
 }
 
+struct DirectedLineCase {
+  const char* name;
+  DirectedField field;
+  std::string line;  // a data line, its positions turned
+  double degrees;
+  std::string turned;   // the line afterwards, or as it was when it fails
+  std::string failure;  // the message, or empty when the line turns
+  bool asks_angle;
+  char decimal_separator = '.';
+};
+
+class TurnLineDirectionTest : public testing::TestWithParam<DirectedLineCase> {};
+
+/// What names the line's object in a failure: its record's keyword, or a
+/// component's designator.
+const char* RecordOf(DirectedField field) {
+  switch (field) {
+    case DirectedField::kPadSizes:
+      return "FP";
+    case DirectedField::kArcMask:
+      return "CA";
+    case DirectedField::kTextDirection:
+      return "FS";
+    case DirectedField::kComponentText:
+      return "R7";
+    case DirectedField::kFillCorners:
+      return "FF";
+    case DirectedField::kNone:
+      break;
+  }
+  return "FV";
+}
+
+TEST_P(TurnLineDirectionTest, TurnsTheFieldOrRefusesTheAngle) {
+  const DirectedLineCase& c = GetParam();
+  Tokens tokens;
+  TokenCount count = 0;
+  SplitLine(c.line, count, tokens);
+  int asked = 0;
+  std::string failure;
+  try {
+    TurnLineDirection(
+        c.field, tokens, count,
+        [&] {
+          ++asked;
+          return TurnAngle(c.degrees);
+        },
+        RecordOf(c.field), 12, c.decimal_separator);
+  } catch (const EWholeBoardAngle& e) {
+    failure = e.what();
+  }
+  std::string turned;
+  for (TokenCount i = 0; i < count; ++i) turned += (i > 0 ? " " : "") + tokens[i];
+  EXPECT_EQ(turned, c.turned);
+  EXPECT_EQ(failure, c.failure);
+  EXPECT_EQ(asked, c.asks_angle ? 1 : 0);
+}
+
+std::string Refusal(const std::string& object, const std::string& degrees) {
+  return "Line 12: " + object + " cannot turn by " + degrees +
+         " degrees; the whole board turns only by multiples of 90 degrees (up to a million "
+         "turns), the default mode turns positions at any angle";
+}
+
+using enum DirectedField;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, TurnLineDirectionTest, testing::Values(
+    DirectedLineCase{"PadBy90", kPadSizes, "3000 2000 62 70 2 30 1 13", 90, "3000 2000 70 62 2 30 1 13", "", true},
+    DirectedLineCase{"PadBy180", kPadSizes, "3000 2000 62 70 2 30 1 13", 180, "3000 2000 62 70 2 30 1 13", "", true},
+    DirectedLineCase{"PadBy450", kPadSizes, "3000 2000 62 70 2", 450, "3000 2000 70 62 2", "", true},
+    DirectedLineCase{"PadByMinus90", kPadSizes, "3000 2000 62 70 2", -90, "3000 2000 70 62 2", "", true},
+    DirectedLineCase{"PadSizesOfOneValueSwapAsTexts", kPadSizes, "3000 2000 062 62 1", 270, "3000 2000 62 062 1", "", true},
+    DirectedLineCase{"PadWithoutSizes", kPadSizes, "3000 2000 62", 45, "3000 2000 62", "", false},
+    DirectedLineCase{"RoundPadByAnyAngle", kPadSizes, "3000 2000 62 62 1 30", 45, "3000 2000 62 62 1 30", "", true},
+    DirectedLineCase{"OblongPadBy45", kPadSizes, "3000 2000 62 70 1 30", 45, "3000 2000 62 70 1 30", Refusal("the FP pad of 62 x 70, shape 1", "45"), true},
+    DirectedLineCase{"SquarePadBy45", kPadSizes, "3000 2000 62 62 2", 45, "3000 2000 62 62 2", Refusal("the FP pad of 62 x 62, shape 2", "45"), true},
+    DirectedLineCase{"ArcBy90", kArcMask, "3000 2000 50 9 10 7", 90, "3000 2000 50 3 10 7", "", true},
+    DirectedLineCase{"ArcByMinus90", kArcMask, "3000 2000 50 9 10 7", -90, "3000 2000 50 12 10 7", "", true},
+    DirectedLineCase{"ArcBy720", kArcMask, "3000 2000 50 9 10 7", 720, "3000 2000 50 9 10 7", "", true},
+    DirectedLineCase{"ArcMaskWrittenAnew", kArcMask, "3000 2000 50 01", 180, "3000 2000 50 4", "", true},
+    DirectedLineCase{"ArcMaskTextKeptByZero", kArcMask, "3000 2000 50 +02", 0, "3000 2000 50 +02", "", true},
+    DirectedLineCase{"FullCircleTextKept", kArcMask, "3000 2000 50 015 10", 90, "3000 2000 50 015 10", "", true},
+    DirectedLineCase{"ArcMaskNoNumber", kArcMask, "3000 2000 50 x", 90, "3000 2000 50 x", "", true},
+    DirectedLineCase{"PartialArcBy45", kArcMask, "3000 2000 50 9", 45, "3000 2000 50 9", Refusal("the CA arc with quadrants 9", "45"), true},
+    DirectedLineCase{"FullCircleBy45", kArcMask, "3000 2000 50 15", 45, "3000 2000 50 15", "", true},
+    DirectedLineCase{"StringBy90", kTextDirection, "3000 2000 60 0 10 7", 90, "3000 2000 60 1 10 7", "", true},
+    DirectedLineCase{"StringByMinus270", kTextDirection, "3000 2000 60 3 10 7", -270, "3000 2000 60 0 10 7", "", true},
+    DirectedLineCase{"MirroredStringBy90", kTextDirection, "3000 2000 60 17 10 7", 90, "3000 2000 60 16 10 7", "", true},
+    DirectedLineCase{"NegativeRotationStays", kTextDirection, "3000 2000 60 -1 10 7", 90, "3000 2000 60 -1 10 7", "", true},
+    DirectedLineCase{"RotationTextKeptBy360", kTextDirection, "3000 2000 60 002", 360, "3000 2000 60 002", "", true},
+    DirectedLineCase{"StringWithoutRotation", kTextDirection, "3000 2000 60", 45, "3000 2000 60", "", false},
+    DirectedLineCase{"StringBy45", kTextDirection, "3000 2000 60 0", 45, "3000 2000 60 0", Refusal("the FS string", "45"), true},
+    DirectedLineCase{"StringByDecimalComma", kTextDirection, "3000 2000 60 0", 22.5, "3000 2000 60 0", Refusal("the FS string", "22,5"), true, ','},
+    DirectedLineCase{"ComponentTextBy90", kComponentText, " 3000 2000 60 3 10 7", 90, " 3000 2000 60 0 10 7", "", true},
+    DirectedLineCase{"ComponentTextWithoutRotation", kComponentText, " 3000 2000 60", 45, " 3000 2000 60", "", true},
+    DirectedLineCase{"ComponentTextBy45", kComponentText, " 3000 2000 60 3", 45, " 3000 2000 60 3", Refusal("a text of component R7", "45"), true},
+    DirectedLineCase{"FillCornersBy90", kFillCorners, "2000 3000 1800 3100 1", 90, "1800 3000 2000 3100 1", "", true},
+    DirectedLineCase{"FillCornersBy180", kFillCorners, "1000 2000 900 1800 1", 180, "900 1800 1000 2000 1", "", true},
+    DirectedLineCase{"FillCornersInOrder", kFillCorners, "900 1800 1000 2000", 270, "900 1800 1000 2000", "", true},
+    DirectedLineCase{"FillWithOneCornerBy45", kFillCorners, "3000 2000", 45, "3000 2000", Refusal("the FF fill", "45"), true},
+    DirectedLineCase{"FillWithoutACorner", kFillCorners, "3000", 45, "3000", "", false},
+    DirectedLineCase{"NoDirectedField", kNone, "3000 2000 62 70 2", 45, "3000 2000 62 70 2", "", false}),
+    [](const testing::TestParamInfo<DirectedLineCase>& info) { return info.param.name; });
+// clang-format on
+
 struct TurnedBoard {
   std::string output;
   std::vector<std::string> log;
