@@ -172,20 +172,15 @@ class WholeLineWalk {
   }
 
   void TurnDirection(DirectedField field, const std::string& record) {
-    if (field == DirectedField::kNone) return;
-    if (count_ <= 3 && !HoldsDirection(field, tokens_, count_)) return;
-    const std::string_view angle = environment_.parameters.Text(ParameterSource::Field::kAngle);
-    if (angle != angle_text_) {
-      angle_text_ = angle;
-      degrees_ = AngleInDegrees(angle);
-      turns_ = QuarterTurnsOf(degrees_);
-    }
-    if (turns_) {
-      TurnDirectedField(field, tokens_, count_, *turns_);
-    } else if (HoldsDirection(field, tokens_, count_)) {
-      throw EWholeBoardAngle(DirectedObjectName(field, record, tokens_, count_), in_.LineNumber(),
-                             GeneralNumberText(degrees_, environment_.decimal_separator));
-    }
+    // The field's rule is the board's own, tested apart: the model reads the
+    // angle afresh whenever the rule asks it.
+    TurnLineDirection(
+        field, tokens_, count_,
+        [this] {
+          return TurnAngle(
+              AngleInDegrees(environment_.parameters.Text(ParameterSource::Field::kAngle)));
+        },
+        record, in_.LineNumber(), environment_.decimal_separator);
   }
 
   InputTextFile& in_;
@@ -193,9 +188,6 @@ class WholeLineWalk {
   const PointEnvironment& environment_;
   TurnMode mode_;
   RunReport& report_;
-  std::optional<std::string> angle_text_;
-  double degrees_ = 0;
-  std::optional<int> turns_;
   Tokens tokens_;
   TokenCount count_ = 0;
 };
