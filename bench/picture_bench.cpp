@@ -25,6 +25,7 @@
 
 #include "board/board_drawing.h"
 #include "files/file_system.h"
+#include "files/pass_through_file_system.h"
 #include "picture/turn_picture.h"
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
@@ -46,8 +47,9 @@ std::string SourceBoard() {
 
 /// The real file system without making files durable: the benchmarks time
 /// the drawing, not the disk.
-class NoSyncFileSystem : public velmaro::FileSystem {
+class NoSyncFileSystem : public velmaro::PassThroughFileSystem {
  public:
+  NoSyncFileSystem() : PassThroughFileSystem(velmaro::SystemFileSystem()) {}
   int Fsync(velmaro::FileHandle) override { return 0; }
   int SyncFolder(const std::string&) override { return 0; }
 };

@@ -23,6 +23,7 @@
 #include "board/records.h"
 #include "board/tokens.h"
 #include "files/file_system.h"
+#include "files/pass_through_file_system.h"
 #include "run/point_transform.h"
 #include "run/rotate_run.h"
 #include "support/test_boards.h"
@@ -293,8 +294,9 @@ void BM_LogTexts_BoardPoints(benchmark::State& state) {
 BENCHMARK(BM_LogTexts_BoardPoints);
 
 /// The real file system, with or without making the output durable.
-class NoSyncFileSystem : public velmaro::FileSystem {
+class NoSyncFileSystem : public velmaro::PassThroughFileSystem {
  public:
+  NoSyncFileSystem() : PassThroughFileSystem(velmaro::SystemFileSystem()) {}
   int Fsync(velmaro::FileHandle) override { return 0; }
   int SyncFolder(const std::string&) override { return 0; }
 };

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "files/pass_through_file_system.h"
 #include "files/system_errors.h"
 #include "platform.h"
 
@@ -41,14 +42,16 @@ BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
 
 /// The system's file calls, with the name of the temporary file that exists
 /// at each moment kept for the handler.
-class RemovingTemporaryOnStop : public FileSystem {
+class RemovingTemporaryOnStop : public PassThroughFileSystem {
  public:
-  RemovingTemporaryOnStop() { SetConsoleCtrlHandler(RemoveTemporaryAndEnd, TRUE); }
+  RemovingTemporaryOnStop() : PassThroughFileSystem(SystemFileSystem()) {
+    SetConsoleCtrlHandler(RemoveTemporaryAndEnd, TRUE);
+  }
 
   int Open(const std::string& path, OpenFor use, FileHandle& file) override {
-    if (use != OpenFor::kCreatingNew) return FileSystem::Open(path, use, file);
+    if (use != OpenFor::kCreatingNew) return inner().Open(path, use, file);
     const Guarded guarded;
-    const int result = FileSystem::Open(path, use, file);
+    const int result = inner().Open(path, use, file);
     if (result == 0) temporary_name = path;
     return result;
   }
@@ -56,19 +59,19 @@ class RemovingTemporaryOnStop : public FileSystem {
   int Keep(FileHandle file) override {
     // A file the handler has set to be deleted stays so.
     const Guarded guarded;
-    return FileSystem::Keep(file);
+    return inner().Keep(file);
   }
 
   int Rename(const std::string& from, const std::string& to) override {
     const Guarded guarded;
-    const int result = FileSystem::Rename(from, to);
+    const int result = inner().Rename(from, to);
     if (result == 0) Forget(from);
     return result;
   }
 
   int Unlink(const std::string& path) override {
     const Guarded guarded;
-    const int result = FileSystem::Unlink(path);
+    const int result = inner().Unlink(path);
     // A file closed before it was kept is gone already.
     if (result == 0 || result == -kNoSuchFile) Forget(path);
     return result;

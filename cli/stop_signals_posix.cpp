@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "files/pass_through_file_system.h"
 #include "platform.h"
 
 namespace velmaro::cli {
@@ -65,9 +66,9 @@ void Forget(const std::string& path) {
 
 /// The system's file calls, with the name of the temporary file that exists
 /// at each moment kept for the handler.
-class RemovingTemporaryOnStop : public FileSystem {
+class RemovingTemporaryOnStop : public PassThroughFileSystem {
  public:
-  RemovingTemporaryOnStop() {
+  RemovingTemporaryOnStop() : PassThroughFileSystem(SystemFileSystem()) {
     main_thread = pthread_self();
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndDie;
@@ -82,9 +83,9 @@ class RemovingTemporaryOnStop : public FileSystem {
   }
 
   int Open(const std::string& path, OpenFor use, FileHandle& file) override {
-    if (use != OpenFor::kCreatingNew) return FileSystem::Open(path, use, file);
+    if (use != OpenFor::kCreatingNew) return inner().Open(path, use, file);
     return WithStopSignalsBlocked([&] {
-      const int result = FileSystem::Open(path, use, file);
+      const int result = inner().Open(path, use, file);
       if (result == 0) Remember(path);
       return result;
     });
@@ -92,7 +93,7 @@ class RemovingTemporaryOnStop : public FileSystem {
 
   int Link(FileHandle file, const std::string& path) override {
     return WithStopSignalsBlocked([&] {
-      const int result = FileSystem::Link(file, path);
+      const int result = inner().Link(file, path);
       if (result == 0) Remember(path);
       return result;
     });
@@ -100,7 +101,7 @@ class RemovingTemporaryOnStop : public FileSystem {
 
   int Rename(const std::string& from, const std::string& to) override {
     return WithStopSignalsBlocked([&] {
-      const int result = FileSystem::Rename(from, to);
+      const int result = inner().Rename(from, to);
       if (result == 0) Forget(from);
       return result;
     });
@@ -108,7 +109,7 @@ class RemovingTemporaryOnStop : public FileSystem {
 
   int Unlink(const std::string& path) override {
     return WithStopSignalsBlocked([&] {
-      const int result = FileSystem::Unlink(path);
+      const int result = inner().Unlink(path);
       if (result == 0) Forget(path);
       return result;
     });

@@ -42,47 +42,49 @@ struct FileInfo {
   std::uint64_t number = 0;
 };
 
-/// The operating system as the text files see it: a thin layer over the
-/// system's calls (POSIX or Win32, chosen by the build), so that tests can
-/// make any one of them fail. Names are UTF-8. Every call returns what it
-/// gives on success (0, a count) and on failure the negated system error
-/// number: errno on POSIX, GetLastError() on Windows (see system_errors.h).
+/// The operating system as the text files see it: the seam over the
+/// system's calls, so that tests can make any one of them fail. Names are
+/// UTF-8. Every call returns what it gives on success (0, a count) and on
+/// failure the negated system error number: errno on POSIX, GetLastError()
+/// on Windows (see system_errors.h). The system's side is SystemFileSystem()
+/// (POSIX or Win32, chosen by the build); a fake that changes a few calls
+/// derives from PassThroughFileSystem, which hands every other call on.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual int Open(const std::string& path, OpenFor use, FileHandle& file);
+  virtual int Open(const std::string& path, OpenFor use, FileHandle& file) = 0;
   /// Creates a file without a name in `folder`, to write; Link gives it one.
   /// Refused with `kNotSupported` where the system or the folder's file
   /// system has no such files.
-  virtual int OpenUnnamed(const std::string& folder, FileHandle& file);
-  virtual std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size);
-  virtual std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size);
-  virtual int Close(FileHandle file);
+  virtual int OpenUnnamed(const std::string& folder, FileHandle& file) = 0;
+  virtual std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) = 0;
+  virtual std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) = 0;
+  virtual int Close(FileHandle file) = 0;
   /// Makes what was written durable.
-  virtual int Fsync(FileHandle file);
+  virtual int Fsync(FileHandle file) = 0;
   /// Keeps a file opened as `OpenFor::kCreatingNew` when it is closed or the
   /// process ends; until then, on Windows, the system would remove it, so
   /// that a run killed half-way leaves nothing behind. Elsewhere such a file
   /// is kept anyway.
-  virtual int Keep(FileHandle file);
-  virtual int Fstat(FileHandle file, FileInfo& info);
+  virtual int Keep(FileHandle file) = 0;
+  virtual int Fstat(FileHandle file, FileInfo& info) = 0;
   /// Follows symbolic links.
-  virtual int Stat(const std::string& path, FileInfo& info);
+  virtual int Stat(const std::string& path, FileInfo& info) = 0;
   /// Tells a symbolic link itself as `FileKind::kLink`.
-  virtual int Lstat(const std::string& path, FileInfo& info);
+  virtual int Lstat(const std::string& path, FileInfo& info) = 0;
   /// Reads a symbolic link's target into `target`.
-  virtual int ReadLink(const std::string& path, std::string& target);
-  virtual int SetPermissions(FileHandle file, std::uint32_t permissions);
+  virtual int ReadLink(const std::string& path, std::string& target) = 0;
+  virtual int SetPermissions(FileHandle file, std::uint32_t permissions) = 0;
   /// Gives `from` the name `to`, replacing a file of that name in one step.
-  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
   /// Gives an open file made by OpenUnnamed the name `path`; refused with
   /// `kNameExists` when the name is taken.
-  virtual int Link(FileHandle file, const std::string& path);
+  virtual int Link(FileHandle file, const std::string& path) = 0;
   /// Makes the names given and changed in `folder` durable, as Fsync makes a
   /// file's bytes durable.
-  virtual int SyncFolder(const std::string& folder);
-  virtual int Unlink(const std::string& path);
+  virtual int SyncFolder(const std::string& folder) = 0;
+  virtual int Unlink(const std::string& path) = 0;
 };
 
 /// The real file system, shared by everything that has no other. On Windows

@@ -68,9 +68,30 @@ int StatWith(StatCall call, FileInfo& info) {
   return 0;
 }
 
+/// The system behind the seam on POSIX systems.
+class PosixFileSystem final : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override;
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override;
+  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override;
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override;
+  int Close(FileHandle file) override;
+  int Fsync(FileHandle file) override;
+  int Keep(FileHandle file) override;
+  int Fstat(FileHandle file, FileInfo& info) override;
+  int Stat(const std::string& path, FileInfo& info) override;
+  int Lstat(const std::string& path, FileInfo& info) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int SetPermissions(FileHandle file, std::uint32_t permissions) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Link(FileHandle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int Unlink(const std::string& path) override;
+};
+
 }  // namespace
 
-int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
+int PosixFileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   int fd;
   do fd = ::open(path.c_str(), Flags(use) | O_NOCTTY | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
@@ -83,7 +104,7 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   return 0;
 }
 
-int FileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
+int PosixFileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
 #ifdef O_TMPFILE
   // Without /proc an unnamed file could get no name (see Link): the named
   // temporary serves instead.
@@ -106,49 +127,49 @@ int FileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
 #endif
 }
 
-std::ptrdiff_t FileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
+std::ptrdiff_t PosixFileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
   ssize_t n;
   do n = ::read(Descriptor(file), buffer, size);
   while (n < 0 && errno == EINTR);
   return Checked(n);
 }
 
-std::ptrdiff_t FileSystem::Write(FileHandle file, const void* buffer, std::size_t size) {
+std::ptrdiff_t PosixFileSystem::Write(FileHandle file, const void* buffer, std::size_t size) {
   ssize_t n;
   do n = ::write(Descriptor(file), buffer, size);
   while (n < 0 && errno == EINTR);
   return Checked(n);
 }
 
-int FileSystem::Close(FileHandle file) {
+int PosixFileSystem::Close(FileHandle file) {
   // Linux releases the descriptor even when close reports an error, so a
   // retry on EINTR could close somebody else's file.
   return Checked(::close(Descriptor(file)));
 }
 
-int FileSystem::Fsync(FileHandle file) {
+int PosixFileSystem::Fsync(FileHandle file) {
   return Checked(::fsync(Descriptor(file)));
 }
 
 // A file made under a name stays: the handler of a stopping signal removes
 // it (cli/stop_signals_posix.cpp).
-int FileSystem::Keep(FileHandle) {
+int PosixFileSystem::Keep(FileHandle) {
   return 0;
 }
 
-int FileSystem::Fstat(FileHandle file, FileInfo& info) {
+int PosixFileSystem::Fstat(FileHandle file, FileInfo& info) {
   return StatWith([&](struct stat& status) { return ::fstat(Descriptor(file), &status); }, info);
 }
 
-int FileSystem::Stat(const std::string& path, FileInfo& info) {
+int PosixFileSystem::Stat(const std::string& path, FileInfo& info) {
   return StatWith([&](struct stat& status) { return ::stat(path.c_str(), &status); }, info);
 }
 
-int FileSystem::Lstat(const std::string& path, FileInfo& info) {
+int PosixFileSystem::Lstat(const std::string& path, FileInfo& info) {
   return StatWith([&](struct stat& status) { return ::lstat(path.c_str(), &status); }, info);
 }
 
-int FileSystem::ReadLink(const std::string& path, std::string& target) {
+int PosixFileSystem::ReadLink(const std::string& path, std::string& target) {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
   if (n < 0) return -errno;
@@ -156,22 +177,22 @@ int FileSystem::ReadLink(const std::string& path, std::string& target) {
   return 0;
 }
 
-int FileSystem::SetPermissions(FileHandle file, std::uint32_t permissions) {
+int PosixFileSystem::SetPermissions(FileHandle file, std::uint32_t permissions) {
   return Checked(::fchmod(Descriptor(file), static_cast<mode_t>(permissions)));
 }
 
-int FileSystem::Rename(const std::string& from, const std::string& to) {
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return Checked(::rename(from.c_str(), to.c_str()));
 }
 
-int FileSystem::Link(FileHandle file, const std::string& path) {
+int PosixFileSystem::Link(FileHandle file, const std::string& path) {
   // linkat's AT_EMPTY_PATH wants a privilege; the descriptor's name under
   // /proc does not.
   const std::string open_file = "/proc/self/fd/" + std::to_string(Descriptor(file));
   return Checked(::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
 }
 
-int FileSystem::SyncFolder(const std::string& folder) {
+int PosixFileSystem::SyncFolder(const std::string& folder) {
   int fd;
   do fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
@@ -181,12 +202,12 @@ int FileSystem::SyncFolder(const std::string& folder) {
   return result;
 }
 
-int FileSystem::Unlink(const std::string& path) {
+int PosixFileSystem::Unlink(const std::string& path) {
   return Checked(::unlink(path.c_str()));
 }
 
 FileSystem& SystemFileSystem() {
-  static FileSystem system;
+  static PosixFileSystem system;
   return system;
 }
 

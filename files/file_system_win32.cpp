@@ -126,9 +126,30 @@ int InfoOf(HANDLE handle, FileInfo& info) {
   return 0;
 }
 
+/// The system behind the seam on Windows.
+class Win32FileSystem final : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenFor use, FileHandle& file) override;
+  int OpenUnnamed(const std::string& folder, FileHandle& file) override;
+  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override;
+  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override;
+  int Close(FileHandle file) override;
+  int Fsync(FileHandle file) override;
+  int Keep(FileHandle file) override;
+  int Fstat(FileHandle file, FileInfo& info) override;
+  int Stat(const std::string& path, FileInfo& info) override;
+  int Lstat(const std::string& path, FileInfo& info) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int SetPermissions(FileHandle file, std::uint32_t permissions) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Link(FileHandle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int Unlink(const std::string& path) override;
+};
+
 }  // namespace
 
-int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
+int Win32FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
   if (path == kStandardInput && use == OpenFor::kReading) {
     return StandardHandle(STD_INPUT_HANDLE, file);
   }
@@ -155,11 +176,11 @@ int FileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
 
 // Windows has no files without a name: the output is written under a
 // temporary one.
-int FileSystem::OpenUnnamed(const std::string&, FileHandle&) {
+int Win32FileSystem::OpenUnnamed(const std::string&, FileHandle&) {
   return -kNotSupported;
 }
 
-std::ptrdiff_t FileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
+std::ptrdiff_t Win32FileSystem::Read(FileHandle file, void* buffer, std::size_t size) {
   DWORD n = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!ReadFile(Native(file), buffer, wanted, &n, nullptr)) {
@@ -170,31 +191,31 @@ std::ptrdiff_t FileSystem::Read(FileHandle file, void* buffer, std::size_t size)
   return static_cast<std::ptrdiff_t>(n);
 }
 
-std::ptrdiff_t FileSystem::Write(FileHandle file, const void* buffer, std::size_t size) {
+std::ptrdiff_t Win32FileSystem::Write(FileHandle file, const void* buffer, std::size_t size) {
   DWORD n = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!WriteFile(Native(file), buffer, wanted, &n, nullptr)) return LastError();
   return static_cast<std::ptrdiff_t>(n);
 }
 
-int FileSystem::Close(FileHandle file) {
+int Win32FileSystem::Close(FileHandle file) {
   if (IsStandard(Native(file))) return 0;
   return CloseHandle(Native(file)) ? 0 : LastError();
 }
 
-int FileSystem::Fsync(FileHandle file) {
+int Win32FileSystem::Fsync(FileHandle file) {
   return FlushFileBuffers(Native(file)) ? 0 : LastError();
 }
 
-int FileSystem::Keep(FileHandle file) {
+int Win32FileSystem::Keep(FileHandle file) {
   return SetDeletedOnClosing(Native(file), false) ? 0 : LastError();
 }
 
-int FileSystem::Fstat(FileHandle file, FileInfo& info) {
+int Win32FileSystem::Fstat(FileHandle file, FileInfo& info) {
   return InfoOf(Native(file), info);
 }
 
-int FileSystem::Stat(const std::string& path, FileInfo& info) {
+int Win32FileSystem::Stat(const std::string& path, FileInfo& info) {
   if (path == kStandardInput || path == kStandardOutput) {
     info = FileInfo{FileKind::kOther, 0};
     return 0;
@@ -214,21 +235,21 @@ int FileSystem::Stat(const std::string& path, FileInfo& info) {
 
 // Symbolic links are not told apart on Windows: writing to one replaces the
 // link itself (see README, "Platforms").
-int FileSystem::Lstat(const std::string& path, FileInfo& info) {
+int Win32FileSystem::Lstat(const std::string& path, FileInfo& info) {
   return Stat(path, info);
 }
 
-int FileSystem::ReadLink(const std::string&, std::string&) {
+int Win32FileSystem::ReadLink(const std::string&, std::string&) {
   return -ERROR_NOT_SUPPORTED;
 }
 
 // Windows files have no POSIX permission bits; the new file takes the
 // folder's inherited rights, as the replaced one had.
-int FileSystem::SetPermissions(FileHandle, std::uint32_t) {
+int Win32FileSystem::SetPermissions(FileHandle, std::uint32_t) {
   return 0;
 }
 
-int FileSystem::Rename(const std::string& from, const std::string& to) {
+int Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   std::wstring from_name;
   std::wstring to_name;
   if (const int result = WideName(from, from_name); result < 0) return result;
@@ -252,24 +273,24 @@ int FileSystem::Rename(const std::string& from, const std::string& to) {
              : LastError();
 }
 
-int FileSystem::Link(FileHandle, const std::string&) {
+int Win32FileSystem::Link(FileHandle, const std::string&) {
   return -kNotSupported;
 }
 
 // Windows has no call that syncs a folder: the rename is made durable by
 // MOVEFILE_WRITE_THROUGH (see README, "Platforms").
-int FileSystem::SyncFolder(const std::string&) {
+int Win32FileSystem::SyncFolder(const std::string&) {
   return 0;
 }
 
-int FileSystem::Unlink(const std::string& path) {
+int Win32FileSystem::Unlink(const std::string& path) {
   std::wstring name;
   if (const int result = WideName(path, name); result < 0) return result;
   return DeleteFileW(name.c_str()) ? 0 : LastError();
 }
 
 FileSystem& SystemFileSystem() {
-  static FileSystem system;
+  static Win32FileSystem system;
   return system;
 }
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include "files/pass_through_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace velmaro {
@@ -86,9 +88,12 @@ TEST(SameFile, TellsTwoNamesOfOneFile) {
 }
 
 /// Links that only the file system seam knows of: /boards/current leads to
-/// 2024/main.pcb, and /boards/old to the absolute /archive/main.pcb.
-class LinkedFileSystem : public FileSystem {
+/// 2024/main.pcb, and /boards/old to the absolute /archive/main.pcb. Any
+/// other call finds an empty file system in memory, never the disk.
+class LinkedFileSystem : public PassThroughFileSystem {
  public:
+  LinkedFileSystem() : PassThroughFileSystem(nothing_else_) {}
+
   int Lstat(const std::string& path, FileInfo& info) override {
     if (links_.contains(path)) {
       info = FileInfo{FileKind::kLink, 0777};
@@ -108,6 +113,7 @@ class LinkedFileSystem : public FileSystem {
   }
 
  private:
+  testing_support::MemoryFileSystem nothing_else_;
   std::map<std::string, std::string> links_ = {{"/boards/current", "2024/main.pcb"},
                                                {"/boards/old", "/archive/main.pcb"}};
 };

@@ -12,6 +12,7 @@
 #include "files/in_out_error.h"
 #include "files/system_errors.h"
 #include "files/text_file.h"
+#include "support/fault_file_system.h"
 #include "support/in_out_code.h"
 #include "support/temp_folder.h"
 
@@ -19,6 +20,11 @@ namespace velmaro {
 namespace {
 
 using testing_support::CodeOf;
+using testing_support::Fault;
+using testing_support::FaultFileSystem;
+using testing_support::FileCall;
+using testing_support::kCreatingCalls;
+using testing_support::Lasting;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -94,52 +100,20 @@ TEST(OutputTextFile, WritesDevicesDirectly) {
 #endif
 }
 
-/// The real file system with one kind of call failing from its n-th use on:
-/// as root, refused access can only be made up.
-class FaultyFileSystem : public FileSystem {
- public:
-  enum class Call { kCreate, kWrite, kFsync, kClose, kRename, kOpenToRead, kHold };
-  FaultyFileSystem(Call call, int nth, int error) : call_(call), countdown_(nth), error_(error) {}
-
-  int Open(const std::string& path, OpenFor use, FileHandle& file) override {
-    if (use == OpenFor::kCreatingNew && Fails(Call::kCreate)) return -error_;
-    if (use == OpenFor::kReading && Fails(Call::kOpenToRead)) return -error_;
-    if (use == OpenFor::kHolding && Fails(Call::kHold)) return -error_;
-    return FileSystem::Open(path, use, file);
-  }
-  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
-    return Fails(Call::kCreate) ? -error_ : FileSystem::OpenUnnamed(folder, file);
-  }
-  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    return Fails(Call::kWrite) ? -error_ : FileSystem::Write(file, buffer, size);
-  }
-  int Fsync(FileHandle file) override {
-    return Fails(Call::kFsync) ? -error_ : FileSystem::Fsync(file);
-  }
-  int Close(FileHandle file) override {
-    const int result = FileSystem::Close(file);
-    return Fails(Call::kClose) ? -error_ : result;
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    return Fails(Call::kRename) ? -error_ : FileSystem::Rename(from, to);
-  }
-
- private:
-  bool Fails(Call call) { return call == call_ && --countdown_ <= 0; }
-
-  Call call_;
-  int countdown_;
-  int error_;
-};
-
 struct FaultCase {
   const char* name;
-  FaultyFileSystem::Call call;
+  std::vector<FileCall> calls;
   int nth;
   int error;
   int code;
   const char* cause;  // "" for none
 };
+
+/// The real file system with the case's calls failing from their n-th use
+/// on: as root, refused access can only be made up.
+Fault FaultOf(const FaultCase& c) {
+  return Fault{c.calls, c.nth, -c.error, Lasting::kForGood};
+}
 
 class OutputFaultTest : public testing::TestWithParam<FaultCase> {};
 
@@ -147,7 +121,7 @@ TEST_P(OutputFaultTest, KeepsTheOldFileAndLeavesNoTemporary) {
   const FaultCase& c = GetParam();
   TempFolder folder;
   WriteFile(folder / "out", "old content");
-  FaultyFileSystem fs(c.call, c.nth, c.error);
+  FaultFileSystem fs(SystemFileSystem(), {FaultOf(c)});
   std::string cause = "no failure";
   std::string role;
   const int code = CodeOf([&] {
@@ -168,22 +142,24 @@ TEST_P(OutputFaultTest, KeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});
 }
 
+using enum FileCall;
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, testing::Values(
-    FaultCase{"RefusedCreate", FaultyFileSystem::Call::kCreate, 1, EACCES, 5, "its folder may not be written"},
-    FaultCase{"ReadOnlyFolder", FaultyFileSystem::Call::kCreate, 1, EROFS, 5, "its folder may not be written"},
-    FaultCase{"CreateNotPermitted", FaultyFileSystem::Call::kCreate, 1, EPERM, 5, "its folder may not be written"},
-    FaultCase{"RefusedHold", FaultyFileSystem::Call::kHold, 1, EACCES, 5, "the file may not be written"},
-    FaultCase{"HoldOnReadOnlyDisk", FaultyFileSystem::Call::kHold, 1, EROFS, 5, "the file may not be written"},
-    FaultCase{"HeldByAnotherRun", FaultyFileSystem::Call::kHold, 1, EWOULDBLOCK, 32, "another run is using it"},
-    FaultCase{"FullDiskFirstBlock", FaultyFileSystem::Call::kWrite, 1, ENOSPC, 28, "the disk is full"},
-    FaultCase{"FullDiskLaterBlock", FaultyFileSystem::Call::kWrite, 3, ENOSPC, 28, "the disk is full"},
-    FaultCase{"ClosedPipe", FaultyFileSystem::Call::kWrite, 2, EPIPE, 109, "the pipe was closed"},
-    FaultCase{"QuotaAtTheLastBlock", FaultyFileSystem::Call::kWrite, 4, EDQUOT, 122, ""},
-    FaultCase{"DeviceError", FaultyFileSystem::Call::kFsync, 1, EIO, 1117, ""},
-    FaultCase{"FailingClose", FaultyFileSystem::Call::kClose, 1, EIO, 1117, ""},
-    FaultCase{"FailingRename", FaultyFileSystem::Call::kRename, 1, EXDEV, 18, ""},
-    FaultCase{"RefusedRename", FaultyFileSystem::Call::kRename, 1, EACCES, 5, ""}),
+    FaultCase{"RefusedCreate",       kCreatingCalls, 1, EACCES,      5,    "its folder may not be written"},
+    FaultCase{"ReadOnlyFolder",      kCreatingCalls, 1, EROFS,       5,    "its folder may not be written"},
+    FaultCase{"CreateNotPermitted",  kCreatingCalls, 1, EPERM,       5,    "its folder may not be written"},
+    FaultCase{"RefusedHold",         {kOpenToHold},  1, EACCES,      5,    "the file may not be written"},
+    FaultCase{"HoldOnReadOnlyDisk",  {kOpenToHold},  1, EROFS,       5,    "the file may not be written"},
+    FaultCase{"HeldByAnotherRun",    {kOpenToHold},  1, EWOULDBLOCK, 32,   "another run is using it"},
+    FaultCase{"FullDiskFirstBlock",  {kWrite},       1, ENOSPC,      28,   "the disk is full"},
+    FaultCase{"FullDiskLaterBlock",  {kWrite},       3, ENOSPC,      28,   "the disk is full"},
+    FaultCase{"ClosedPipe",          {kWrite},       2, EPIPE,       109,  "the pipe was closed"},
+    FaultCase{"QuotaAtTheLastBlock", {kWrite},       4, EDQUOT,      122,  ""},
+    FaultCase{"DeviceError",         {kFsync},       1, EIO,         1117, ""},
+    FaultCase{"FailingClose",        {kClose},       1, EIO,         1117, ""},
+    FaultCase{"FailingRename",       {kRename},      1, EXDEV,       18,   ""},
+    FaultCase{"RefusedRename",       {kRename},      1, EACCES,      5,    ""}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 // clang-format on
 
@@ -211,11 +187,11 @@ TEST(TextFiles, OpenFailuresSayTheirCauses) {
   EXPECT_EQ(cause_of([&] { OutputTextFile(fs, folder / "dangling"); }), cause::kFolderMissing);
   // Refused access, made up: root passes every check.
   for (const int error : {EACCES, EPERM}) {
-    FaultyFileSystem refusing(FaultyFileSystem::Call::kOpenToRead, 1, error);
+    FaultFileSystem refusing(SystemFileSystem(), {{{FileCall::kOpenToRead}, 1, -error}});
     EXPECT_EQ(cause_of([&] { InputTextFile(refusing, folder / "file"); }), cause::kFileNotReadable);
   }
   // A file that another run replaces.
-  FaultyFileSystem held(FaultyFileSystem::Call::kOpenToRead, 1, EWOULDBLOCK);
+  FaultFileSystem held(SystemFileSystem(), {{{FileCall::kOpenToRead}, 1, -EWOULDBLOCK}});
   EXPECT_EQ(cause_of([&] { InputTextFile(held, folder / "file"); }), cause::kOtherRun);
   // A read that finds nothing yet on a stream is no other run's doing.
   EXPECT_EQ(SystemFailure(EWOULDBLOCK).cause(), "");

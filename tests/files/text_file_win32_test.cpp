@@ -14,6 +14,7 @@
 #include "files/resolved_path.h"
 #include "files/system_errors.h"
 #include "files/text_file.h"
+#include "support/fault_file_system.h"
 #include "support/in_out_code.h"
 #include "support/temp_folder.h"
 
@@ -21,6 +22,8 @@ namespace velmaro {
 namespace {
 
 using testing_support::CodeOf;
+using testing_support::FaultFileSystem;
+using testing_support::FullDisk;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -153,24 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Replacing, NewFileInSight, ::testing::Values(
     [](const ::testing::TestParamInfo<Replacing>& info) { return std::string(info.param.what); });
 // clang-format on
 
-/// The real file system, whose writes fail from the n-th on with a full disk.
-class FullDisk : public FileSystem {
- public:
-  explicit FullDisk(int nth) : countdown_(nth) {}
-  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    if (--countdown_ <= 0) return -ERROR_DISK_FULL;
-    return FileSystem::Write(file, buffer, size);
-  }
-
- private:
-  int countdown_;
-};
-
 TEST(Win32TextFiles, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
   for (int nth : {1, 3}) {
     TempFolder folder;
     WriteFile(folder / "out", "old content");
-    FullDisk fs(nth);
+    FaultFileSystem fs(SystemFileSystem(), {FullDisk(nth)});
     EXPECT_EQ(CodeOf([&] { WriteBoard(fs, folder / "out", std::string(300000, 'x')); }), 112);
     EXPECT_EQ(ReadFile(folder / "out"), "old content");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out"});

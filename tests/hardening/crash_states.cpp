@@ -147,19 +147,19 @@ int RecordingFileSystem::Made(FileHandle handle, Kind kind, const std::string& n
 }
 
 int RecordingFileSystem::Open(const std::string& path, OpenFor use, FileHandle& file) {
-  const int result = FileSystem::Open(path, use, file);
+  const int result = inner().Open(path, use, file);
   if (result == 0 && use == OpenFor::kCreatingNew) Made(file, Kind::kCreate, path);
   return result;
 }
 
 int RecordingFileSystem::OpenUnnamed(const std::string& folder, FileHandle& file) {
-  const int result = FileSystem::OpenUnnamed(folder, file);
+  const int result = inner().OpenUnnamed(folder, file);
   if (result == 0) Made(file, Kind::kCreateUnnamed, "");
   return result;
 }
 
 std::ptrdiff_t RecordingFileSystem::Write(FileHandle file, const void* buffer, std::size_t size) {
-  const std::ptrdiff_t n = FileSystem::Write(file, buffer, size);
+  const std::ptrdiff_t n = inner().Write(file, buffer, size);
   const auto written = written_.find(file);
   if (n > 0 && written != written_.end()) {
     FileStep step = Step(Kind::kWrite, written->second.file);
@@ -173,11 +173,11 @@ std::ptrdiff_t RecordingFileSystem::Write(FileHandle file, const void* buffer, s
 
 int RecordingFileSystem::Close(FileHandle file) {
   written_.erase(file);
-  return FileSystem::Close(file);
+  return inner().Close(file);
 }
 
 int RecordingFileSystem::Fsync(FileHandle file) {
-  const int result = FileSystem::Fsync(file);
+  const int result = inner().Fsync(file);
   const auto written = written_.find(file);
   if (result == 0 && written != written_.end()) {
     steps.push_back(Step(Kind::kFsync, written->second.file));
@@ -186,25 +186,25 @@ int RecordingFileSystem::Fsync(FileHandle file) {
 }
 
 int RecordingFileSystem::Link(FileHandle file, const std::string& path) {
-  const int result = FileSystem::Link(file, path);
+  const int result = inner().Link(file, path);
   if (result == 0) steps.push_back(Step(Kind::kLink, written_.at(file).file, path));
   return result;
 }
 
 int RecordingFileSystem::Rename(const std::string& from, const std::string& to) {
-  const int result = FileSystem::Rename(from, to);
+  const int result = inner().Rename(from, to);
   if (result == 0) steps.push_back(Step(Kind::kRename, -1, from, to));
   return result;
 }
 
 int RecordingFileSystem::SyncFolder(const std::string& folder) {
-  const int result = FileSystem::SyncFolder(folder);
+  const int result = inner().SyncFolder(folder);
   if (result == 0) steps.push_back(Step(Kind::kSyncFolder, -1, folder));
   return result;
 }
 
 int RecordingFileSystem::Unlink(const std::string& path) {
-  const int result = FileSystem::Unlink(path);
+  const int result = inner().Unlink(path);
   if (result == 0) steps.push_back(Step(Kind::kUnlink, -1, path));
   return result;
 }

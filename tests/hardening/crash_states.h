@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/pass_through_file_system.h"
 
 namespace velmaro::hardening {
 
@@ -36,10 +37,12 @@ struct FileStep {
 
 const char* KindName(FileStep::Kind kind);
 
-/// Passes every call on to the real file system and records those that
-/// succeed as steps, the files made during the run numbered from 0.
-class RecordingFileSystem : public FileSystem {
+/// Passes every call on to `inner` and records those that succeed as steps,
+/// the files made during the run numbered from 0.
+class RecordingFileSystem : public PassThroughFileSystem {
  public:
+  explicit RecordingFileSystem(FileSystem& inner) : PassThroughFileSystem(inner) {}
+
   std::vector<FileStep> steps;
 
   int Open(const std::string& path, OpenFor use, FileHandle& file) override;

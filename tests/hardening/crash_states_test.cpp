@@ -33,27 +33,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "files/system_errors.h"
 #include "harness.h"
 #include "run/rotate_run.h"
+#include "support/fault_file_system.h"
 
 namespace velmaro::hardening {
 namespace {
 
 enum class Creation { kUnnamed, kNamed };
-
-/// The recorder, optionally on a system without unnamed files.
-class Recorder : public RecordingFileSystem {
- public:
-  explicit Recorder(Creation creation) : creation_(creation) {}
-  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
-    if (creation_ == Creation::kNamed) return -kNotSupported;
-    return RecordingFileSystem::OpenUnnamed(folder, file);
-  }
-
- private:
-  Creation creation_;
-};
 
 class IgnoredProgress : public RunProgress {
  public:
@@ -105,7 +92,12 @@ RecordedRun Record(const RunCase& run, const TempFolder& folder, bool earlier) {
     recorded.disk[output] = std::string(kEarlier);
     recorded.expectation.before = std::string(kEarlier);
   }
-  Recorder fs(run.creation);
+  testing_support::FaultFileSystem system(
+      SystemFileSystem(),
+      run.creation == Creation::kNamed
+          ? std::vector<testing_support::Fault>{testing_support::NoUnnamedFiles()}
+          : std::vector<testing_support::Fault>{});
+  RecordingFileSystem fs(system);
   RecordingLog log;
   RotateRun(fs, input, output, {parameters, log, '.'}, settings);
   recorded.steps = fs.steps;

@@ -29,13 +29,22 @@
 #include "files/failure_message.h"
 #include "files/file_system.h"
 #include "files/in_out_error.h"
+#include "files/pass_through_file_system.h"
 #include "files/system_errors.h"
 #include "files/text_file.h"
 #include "harness.h"
 #include "run/rotate_run.h"
+#include "support/fault_file_system.h"
 
 namespace velmaro::hardening {
 namespace {
+
+using testing_support::Fault;
+using testing_support::FaultFileSystem;
+using testing_support::FileCall;
+using testing_support::kCreatingCalls;
+using testing_support::Lasting;
+using testing_support::NoUnnamedFiles;
 
 enum class Call {
   kOpenInput,     // opening the board to read
@@ -106,90 +115,84 @@ bool Renamed(const FaultCase& fault) {
   return fault.call == Call::kSyncFolder;
 }
 
-/// The real file system with one call made to fail.
-class FaultyFileSystem : public FileSystem {
+/// The row's fault as the fault file system makes it: once, at the call's
+/// occurrence. Short writes are no fault.
+std::vector<Fault> FaultsOf(const FaultCase& fault) {
+  const auto at = [&fault](std::vector<FileCall> calls, std::vector<FileCall> opened_by = {}) {
+    return std::vector<Fault>{Fault{std::move(calls), fault.occurrence, -fault.error,
+                                    Lasting::kOnce, std::move(opened_by)}};
+  };
+  switch (fault.call) {
+    case Call::kOpenInput:
+      return at({FileCall::kOpenToRead});
+    case Call::kOpenFolder:
+      return at(kCreatingCalls);
+    case Call::kOpenReplaced:
+      return at({FileCall::kOpenToHold});
+    case Call::kRead:
+      return at({FileCall::kRead});
+    case Call::kWrite:
+      return at({FileCall::kWrite});
+    case Call::kShortWrites:
+      return {};
+    case Call::kFsync:
+      return at({FileCall::kFsync});
+    case Call::kCloseInput:
+      return at({FileCall::kClose}, {FileCall::kOpenToRead});
+    case Call::kCloseOutput:
+      return at({FileCall::kClose}, kCreatingCalls);
+    case Call::kLink:
+      return at({FileCall::kLink});
+    case Call::kRename:
+      return at({FileCall::kRename});
+    case Call::kSyncFolder:
+      return at({FileCall::kSyncFolder});
+  }
+  return {};
+}
+
+/// Every write takes at most 1000 bytes: no failure, but a writer that took
+/// a short count for the whole would lose bytes.
+class ShortWrites : public PassThroughFileSystem {
  public:
-  FaultyFileSystem(const FaultCase& fault, std::function<std::size_t()> log_size,
-                   Creation creation = Creation::kUnnamed)
-      : fault_(fault), log_size_(std::move(log_size)), creation_(creation) {}
-
-  bool fired() const { return log_at_fault_.has_value(); }
-  std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
-
-  int Open(const std::string& path, OpenFor use, FileHandle& file) override {
-    const Call call = use == OpenFor::kCreatingNew ? Call::kOpenFolder
-                      : use == OpenFor::kReading   ? Call::kOpenInput
-                                                   : Call::kOpenReplaced;
-    if (Strikes(call)) return -fault_.error;
-    const int result = FileSystem::Open(path, use, file);
-    if (result == 0 && call == Call::kOpenFolder) output_file_ = file;
-    if (result == 0 && call == Call::kOpenInput) input_file_ = file;
-    return result;
-  }
-
-  int OpenUnnamed(const std::string& folder, FileHandle& file) override {
-    if (creation_ == Creation::kNamed) return -kNotSupported;
-    if (Strikes(Call::kOpenFolder)) return -fault_.error;
-    const int result = FileSystem::OpenUnnamed(folder, file);
-    if (result == 0) output_file_ = file;
-    return result;
-  }
-
-  int Link(FileHandle file, const std::string& path) override {
-    if (Strikes(Call::kLink)) return -fault_.error;
-    return FileSystem::Link(file, path);
-  }
-
-  int SyncFolder(const std::string& folder) override {
-    if (Strikes(Call::kSyncFolder)) return -fault_.error;
-    return FileSystem::SyncFolder(folder);
-  }
-
-  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
-    if (Strikes(Call::kRead)) return -fault_.error;
-    return FileSystem::Read(file, buffer, size);
-  }
+  ShortWrites(FileSystem& inner, std::function<void()> writing)
+      : PassThroughFileSystem(inner), writing_(std::move(writing)) {}
 
   std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    if (fault_.call == Call::kShortWrites) {
-      log_at_fault_ = log_size_();
-      return FileSystem::Write(file, buffer, std::min<std::size_t>(size, 1000));
-    }
-    if (Strikes(Call::kWrite)) return -fault_.error;
-    return FileSystem::Write(file, buffer, size);
-  }
-
-  int Fsync(FileHandle file) override {
-    if (Strikes(Call::kFsync)) return -fault_.error;
-    return FileSystem::Fsync(file);
-  }
-
-  int Close(FileHandle file) override {
-    const int result = FileSystem::Close(file);  // the handle goes either way
-    if (file == output_file_ && Strikes(Call::kCloseOutput)) return -fault_.error;
-    if (file == input_file_ && Strikes(Call::kCloseInput)) return -fault_.error;
-    return result;
-  }
-
-  int Rename(const std::string& from, const std::string& to) override {
-    if (Strikes(Call::kRename)) return -fault_.error;
-    return FileSystem::Rename(from, to);
+    writing_();
+    return inner().Write(file, buffer, std::min<std::size_t>(size, 1000));
   }
 
  private:
-  bool Strikes(Call call) {
-    if (call != fault_.call || ++calls_ != fault_.occurrence) return false;
-    log_at_fault_ = log_size_();
-    return true;
-  }
+  std::function<void()> writing_;
+};
 
-  FaultCase fault_;
+/// The real file system as a row runs on it: the row's fault, or its short
+/// writes, on a system without unnamed files where the row makes the new
+/// file under a name; with the log's size when the fault struck.
+class RowFileSystem {
+ public:
+  RowFileSystem(const FaultCase& fault, std::function<std::size_t()> log_size,
+                Creation creation = Creation::kUnnamed)
+      : log_size_(std::move(log_size)),
+        short_writes_(SystemFileSystem(), [this] { Struck(); }),
+        faulty_(fault.call == Call::kShortWrites ? short_writes_ : SystemFileSystem(),
+                FaultsOf(fault), [this] { Struck(); }),
+        files_(faulty_, creation == Creation::kNamed ? std::vector<Fault>{NoUnnamedFiles()}
+                                                     : std::vector<Fault>{}) {}
+
+  FileSystem& files() { return files_; }
+  bool fired() const { return log_at_fault_.has_value(); }
+  std::size_t log_at_fault() const { return log_at_fault_.value_or(0); }
+
+ private:
+  void Struck() { log_at_fault_ = log_size_(); }
+
   std::function<std::size_t()> log_size_;
-  Creation creation_;
   std::optional<std::size_t> log_at_fault_;
-  int calls_ = 0;
-  FileHandle input_file_ = kNoFile;
-  FileHandle output_file_ = kNoFile;
+  ShortWrites short_writes_;
+  FaultFileSystem faulty_;
+  FaultFileSystem files_;
 };
 
 int OpenDescriptors() {
@@ -265,10 +268,10 @@ class RotateRunFault : public ::testing::TestWithParam<FaultCase> {
     PrepareOutput(output, previous);
     RecordingLog log;
     ParameterTexts parameters;
-    FaultyFileSystem fs(
+    RowFileSystem fs(
         fault, [&log] { return log.lines.size(); }, creation);
     try {
-      RotateRun(fs, Input(), output, {parameters, log, '.'});
+      RotateRun(fs.files(), Input(), output, {parameters, log, '.'});
     } catch (const EInOutError&) {
       // The fault, which FailsCleanly checks.
     }
@@ -306,7 +309,7 @@ TEST_P(RotateRunFault, FailsCleanly) {
         const int descriptors = OpenDescriptors();
         RecordingLog log;
         ParameterTexts parameters;
-        FaultyFileSystem fs(
+        RowFileSystem fs(
             fault, [&log] { return log.lines.size(); }, creation);
         RunSettings settings;
         settings.second_thread = second_thread;
@@ -315,7 +318,7 @@ TEST_P(RotateRunFault, FailsCleanly) {
         std::string file;
         std::string told;
         try {
-          RotateRun(fs, Input(), output, {parameters, log, '.'}, settings);
+          RotateRun(fs.files(), Input(), output, {parameters, log, '.'}, settings);
         } catch (const EInOutError& failure) {
           message = WithFullStop(failure.what());
           file = failure.file();
@@ -566,13 +569,13 @@ TEST_P(MemoSaveFault, FailsCleanly) {
       PrepareOutput(output, previous);
       const int descriptors = OpenDescriptors();
       std::size_t written = 0;
-      FaultyFileSystem fs(
+      RowFileSystem fs(
           fault, [&written] { return written; }, creation);
 
       std::string message;
       std::string told;
       try {
-        OutputTextFile file(fs, output);
+        OutputTextFile file(fs.files(), output);
         for (const std::string& line : lines) {
           file.Write(line);
           file.WriteLineEnd();

@@ -15,6 +15,7 @@
 #include "picture/gdiplus_check.h"
 #include "picture/layer_colours.h"
 #include "picture/turn_picture.h"
+#include "support/fault_file_system.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
@@ -22,6 +23,8 @@ namespace velmaro {
 namespace {
 
 namespace flat = Gdiplus::DllExports;
+using testing_support::FaultFileSystem;
+using testing_support::FullDisk;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -140,19 +143,6 @@ TEST(GdiplusPicture, WritesPngOnly) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
-/// The real file system, whose writes fail from the n-th on with a full disk.
-class FullDisk : public FileSystem {
- public:
-  explicit FullDisk(int nth) : countdown_(nth) {}
-  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    if (--countdown_ <= 0) return -ERROR_DISK_FULL;
-    return FileSystem::Write(file, buffer, size);
-  }
-
- private:
-  int countdown_;
-};
-
 // The PNG goes through the durable write, in one piece: its failure keeps
 // the old file and leaves no temporary.
 TEST(GdiplusPicture, FullDiskKeepsTheOldPicture) {
@@ -160,7 +150,7 @@ TEST(GdiplusPicture, FullDiskKeepsTheOldPicture) {
       ReadBoardDrawing(SystemFileSystem(), testing_support::TestBoardPath("kicad_DEMO.PCB"));
   TempFolder folder;
   WriteFile(folder / "picture.png", "old picture");
-  FullDisk fs(1);
+  FaultFileSystem fs(SystemFileSystem(), {FullDisk(1)});
   try {
     WritePicture(fs, folder / "picture.png", {&board, &board, 500, 500});
     FAIL() << "no failure";

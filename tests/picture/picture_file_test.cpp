@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <map>
 #include <regex>
 #include <stdexcept>
@@ -10,12 +9,15 @@
 #include "board/board_drawing.h"
 #include "files/in_out_error.h"
 #include "picture/turn_picture.h"
+#include "support/fault_file_system.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
 
 namespace velmaro {
 namespace {
 
+using testing_support::FaultFileSystem;
+using testing_support::FullDisk;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -134,18 +136,6 @@ TEST(WritePicture, MissingFolderIsAnInvalidFilename) {
   }
 }
 
-/// The real file system, whose writes fail from the n-th on with a full disk.
-class FullDisk : public FileSystem {
- public:
-  explicit FullDisk(int nth) : countdown_(nth) {}
-  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    return --countdown_ <= 0 ? -ENOSPC : FileSystem::Write(file, buffer, size);
-  }
-
- private:
-  int countdown_;
-};
-
 struct FaultCase {
   const char* name;
   const char* file;
@@ -162,7 +152,7 @@ TEST_P(PictureFaultTest, FullDiskKeepsTheOldFile) {
   TempFolder folder;
   const std::string path = folder / GetParam().file;
   WriteFile(path, "old picture");
-  FullDisk fs(GetParam().nth);
+  FaultFileSystem fs(SystemFileSystem(), {FullDisk(GetParam().nth)});
   try {
     WritePicture(fs, path, {&board, &board, 500, 500});
     FAIL() << "no failure";

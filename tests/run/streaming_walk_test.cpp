@@ -20,6 +20,7 @@
 #include "board/whole_board.h"
 #include "files/text_file.h"
 #include "run/rotate_run.h"
+#include "support/fault_file_system.h"
 #include "support/fields.h"
 #include "support/memory_file_system.h"
 #include "support/recording_log.h"
@@ -27,7 +28,10 @@
 namespace velmaro {
 namespace {
 
+using testing_support::Fault;
+using testing_support::FaultFileSystem;
 using testing_support::Fields;
+using testing_support::FileCall;
 using testing_support::MemoryFileSystem;
 using testing_support::RecordingLog;
 
@@ -192,26 +196,6 @@ class WholeLineWalk {
   TokenCount count_ = 0;
 };
 
-/// A file system whose `fail_read`-th read and `fail_write`-th write
-/// (counted from 1) fail.
-class FailingFiles : public MemoryFileSystem {
- public:
-  int fail_read = 0;
-  int fail_write = 0;
-  std::ptrdiff_t Read(FileHandle file, void* buffer, std::size_t size) override {
-    if (++reads_ == fail_read) return -EIO;
-    return MemoryFileSystem::Read(file, buffer, size);
-  }
-  std::ptrdiff_t Write(FileHandle file, const void* buffer, std::size_t size) override {
-    if (++writes_ == fail_write) return -ENOSPC;
-    return MemoryFileSystem::Write(file, buffer, size);
-  }
-
- private:
-  int reads_ = 0;
-  int writes_ = 0;
-};
-
 /// Keeps the log lines; the `fail_at`-th (counted from 1) raises instead.
 class FailingLog : public RecordingLog {
  public:
@@ -264,12 +248,14 @@ enum class Walker { kWholeLines, kOneThread, kTwoThreads };
 
 Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fields& fields,
                const Faults& faults = {}) {
-  FailingFiles fs;
-  fs.read_chunk = faults.read_chunk;
-  fs.fail_read = faults.fail_read;
-  fs.fail_write = faults.fail_write;
-  fs.files["in"] = board;
-  fs.files["out"] = "previous";
+  MemoryFileSystem files;
+  files.read_chunk = faults.read_chunk;
+  files.files["in"] = board;
+  files.files["out"] = "previous";
+  std::vector<Fault> failing;
+  if (faults.fail_read > 0) failing.push_back({{FileCall::kRead}, faults.fail_read, -EIO});
+  if (faults.fail_write > 0) failing.push_back({{FileCall::kWrite}, faults.fail_write, -ENOSPC});
+  FaultFileSystem fs(files, failing);
   Fields parameters = fields;
   FailingLog log;
   log.fail_at = faults.fail_log_at;
@@ -297,7 +283,7 @@ Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fie
   } catch (const std::exception& e) {
     outcome.failure = std::string(typeid(e).name()) + ": " + e.what();
   }
-  outcome.output = fs.files["out"];
+  outcome.output = files.files["out"];
   outcome.log = log.lines;
   outcome.asked = parameters.asked;
   if (walker == Walker::kTwoThreads) {
@@ -308,7 +294,7 @@ Outcome Walked(const std::string& board, Walker walker, TurnMode mode, const Fie
                                                  Field::kXOffset, Field::kYOffset}));
     outcome.asked.clear();
   }
-  outcome.files = fs.files.size();
+  outcome.files = files.files.size();
   return outcome;
 }
 
