@@ -1,7 +1,7 @@
 # A Windows program's resources: the icon packaging/windows/velmaro.ico and
 # the version (the project's, with the company and product "Velmaro" and the
-# program's own description); the window's manifest comes with its widget
-# set (app/widgets/win32/velmaro.rc):
+# program's own description); the window's manifest comes with its
+# program (app/program/velmaro.rc):
 #   velmaro_windows_resources(<target> "<description>")
 # Elsewhere it adds nothing, so the programs' CMakeLists call it everywhere.
 if(WIN32)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ BoardToDevice ViewTransform(const TurnPicture& picture, const PictureView& view)
 /// Draws the picture with `painter`, whose device pixel (0, 0) is the view's
 /// top left corner.
 void DrawPicture(Painter& painter, const TurnPicture& picture, const PictureView& view);
+
+/// Draws the picture into a window's image: `view.width` x `view.height`
+/// pixels of 32 bits, premultiplied alpha, blue in the lowest byte, rows one
+/// after the other without gaps (cairo's ARGB32, Qt's
+/// ARGB32_Premultiplied, GDI+'s 32bppPARGB). Raises std::runtime_error when
+/// the back end fails.
+void DrawPicturePixels(std::uint32_t* pixels, const TurnPicture& picture, const PictureView& view);
 
 /// The view that a picture file gets: its long side 1000 pixels (points in
 /// a PDF), the other one as the picture's shape asks.

@@ -16,4 +16,9 @@ inline constexpr double kMostZoom = 2000;
 /// picture may leave the view: by not more than its own size.
 PictureView WithinBounds(PictureView view);
 
+/// `view` zoomed by `factor` (within the bounds) about the view's pixel
+/// (x, y): the board point under it stays under it.
+PictureView ZoomedAbout(const TurnPicture& picture, const PictureView& view, double x, double y,
+                        double factor);
+
 }  // namespace velmaro

@@ -93,13 +93,18 @@ app_pid=$!
 window=$(find_window "Protel Autotrax Velmaro")
 [ -n "$window" ] || fail "the window did not appear: $(cat "$work/velmaro.log")"
 
+# Waits until $window has been drawn: more than a few colours in it.
+drawn() {
+  for _ in $(seq 50); do
+    import -window "$window" "$work/window.png" 2>/dev/null &&
+      [ "$($convert "$work/window.png" -format %k info:)" -gt 8 ] && break
+    sleep 0.2
+  done
+  sleep 0.5
+}
+
 # The window as it starts, once it has been drawn.
-for _ in $(seq 50); do
-  import -window "$window" "$work/window.png" 2>/dev/null &&
-    [ "$($convert "$work/window.png" -format %k info:)" -gt 8 ] && break
-  sleep 0.2
-done
-sleep 0.5
+drawn
 import -window "$window" "$work/window.png"
 mkdir -p "$(dirname "$screenshot")"
 $convert "$work/window.png" -strip "$screenshot"
@@ -186,11 +191,15 @@ window=$(find_window "board\.pcb - Protel Autotrax Velmaro")
 [ -n "$window" ] || fail "no window titled with the board's name: $(cat "$work/velmaro.log")"
 [ "$(xdotool getwindowname "$window")" = "board.pcb - Protel Autotrax Velmaro" ] ||
   fail "the window is titled \"$(xdotool getwindowname "$window")\""
+# The click must reach the memo: a window still reading its board when the
+# click comes leaves the focus where it starts, and the Tabs then end one
+# control further on. So the window is first seen drawn.
+drawn
 focus "$window"
 xdotool mousemove --window "$window" 400 200 click 1
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space # past "Whole board" to "Show board"
 previewed=
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   import -window "$window" "$work/shown.png" 2>/dev/null &&
     $convert "$work/shown.png" -unique-colors txt:- 2>/dev/null | grep -qi '#E0B000' &&
     previewed=yes && break

@@ -1,11 +1,11 @@
-#include "forms.h"
+#include "widgets/forms.h"
 
 #include <utility>
 
-#include "../run_boards.h"
+#include "widgets/run_boards.h"
 #include "files/failure_message.h"
 #include "files/in_out_error.h"
-#include "widget_set.h"
+#include "widgets/widget_set.h"
 
 namespace {
 
@@ -279,6 +279,10 @@ void ShowMessage(std::string_view text) {
   MessageDlg(Application::Title(), text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
 }
 
+bool OpenDocument(std::string_view file_name) {
+  return widget_set::OpenDocument(file_name);
+}
+
 namespace Application {
 
 std::string Title() {
@@ -291,6 +295,10 @@ std::string Title() {
     if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
   }
   return title;
+}
+
+std::string ExeName() {
+  return widget_set::ExecutablePath();
 }
 
 std::string FailureText(const std::exception& failure) {

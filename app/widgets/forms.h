@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board_image.h"
+#include "widgets/board_image.h"
 
 struct TRect {
   int left = 0;
@@ -358,11 +358,19 @@ TModalResult MessageDlg(std::string_view caption, std::string_view text, TMsgDlg
 /// `text` in a box titled with the application title, with one "OK".
 void ShowMessage(std::string_view text);
 
+/// Opens `file_name` as the system opens a file of its kind: a page in the
+/// user's browser. False when the system has nothing to open it with.
+bool OpenDocument(std::string_view file_name);
+
 namespace Application {
 
 /// The executable's file name cut before its first ".", every character
 /// after the first in lower case.
 std::string Title();
+
+/// The running program's file name with its folder, as the file layer
+/// takes names.
+std::string ExeName();
 
 /// The text of the error box for `failure`, as ShowException shows it; on
 /// any thread.

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms.h"
+#include "widgets/forms.h"
 
 struct RunBoards;
 
@@ -167,6 +167,13 @@ TModalResult MessageDlg(std::string_view caption, std::string_view text, TMsgDlg
 
 /// The running program's file name, without its folder.
 std::string ExecutableName();
+/// The running program's file name with its folder, as the file layer
+/// takes names.
+std::string ExecutablePath();
+
+/// Opens `file_name` as the system opens a file of its kind; false when it
+/// cannot.
+bool OpenDocument(std::string_view file_name);
 
 /// The failure's message as a text to show: the bytes of what() as the
 /// platform's file names and messages are encoded.

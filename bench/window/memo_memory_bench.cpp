@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/qt/memo.h"
+#include "qt_widgets/memo.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "unit1.h"
-#include "widgets/qt/board_view.h"
-#include "widgets/qt/qt_widget_of.h"
+#include "form/unit1.h"
+#include "qt_widgets/board_view.h"
+#include "qt_widgets/qt_widget_of.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ using Clock = std::chrono::steady_clock;
 bool WaitForPreview(TForm1& form) {
   QEventLoop loop;
   bool shown = false;
-  form.Preview1->OnShown = [&] {
-    QtWidgetOf(form.BoardView1)->repaint();
+  form.BoardPreview->OnShown = [&] {
+    QtWidgetOf(form.RunBoardView)->repaint();
     shown = true;
     loop.quit();
   };
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
   loop.exec();
-  form.Preview1->OnShown = nullptr;
+  form.BoardPreview->OnShown = nullptr;
   return shown;
 }
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   TForm1 form;
   form.Show();
-  form.CheckBox2->SetChecked(true);
+  form.ShowBoardCheckBox->SetChecked(true);
   form.Edit3->SetText("4");
   form.Edit3->SetFocus();
   form.TakeInput(argv[1]);

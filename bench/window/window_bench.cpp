@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "unit1.h"
-#include "widgets/qt/memo.h"
-#include "widgets/qt/qt_widget_of.h"
+#include "form/unit1.h"
+#include "qt_widgets/memo.h"
+#include "qt_widgets/qt_widget_of.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <string>
 
-#include "latin1_text.h"
-#include "unit1.h"
-#include "widgets/qt/board_view.h"
-#include "widgets/qt/memo.h"
-#include "widgets/qt/qt_widget_of.h"
+#include "form/latin1_text.h"
+#include "form/unit1.h"
+#include "qt_widgets/board_view.h"
+#include "qt_widgets/memo.h"
+#include "qt_widgets/qt_widget_of.h"
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -16,10 +16,10 @@
 #include <csignal>
 #include <thread>
 
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "run/rotate_run.h"
 #include "test_files.h"
-#include "unit1.h"
 
 namespace {
 
@@ -153,8 +153,8 @@ class BackgroundRunTest : public QObject {
     qsizetype lines_then = 0;
     WhileBarShows([&] {
       // The pipe tells no size: the bar moves to and fro.
-      busy_seen = QtWidgetOf(form_->ProgressBar1)->minimum() == 0 &&
-                  QtWidgetOf(form_->ProgressBar1)->maximum() == 0;
+      busy_seen = QtWidgetOf(form_->RunProgressBar)->minimum() == 0 &&
+                  QtWidgetOf(form_->RunProgressBar)->maximum() == 0;
       buttons_disabled =
           !QtWidgetOf(form_->Button4)->isEnabled() && !QtWidgetOf(form_->Button3)->isEnabled();
       QTest::keyClicks(QtWidgetOf(form_->Edit3), "5");  // the run goes on by 90 degrees
@@ -174,7 +174,7 @@ class BackgroundRunTest : public QObject {
     QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("905"));
     QCOMPARE(ReadFile(output_), direct.output);
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + direct.log);
-    QVERIFY(QtWidgetOf(form_->ProgressBar1)->isHidden());
+    QVERIFY(QtWidgetOf(form_->RunProgressBar)->isHidden());
     QVERIFY(QtWidgetOf(form_->Button4)->isEnabled() && QtWidgetOf(form_->Button3)->isEnabled());
   }
 
@@ -216,7 +216,7 @@ class BackgroundRunTest : public QObject {
     during_ = std::move(action);
     watch_.setInterval(5);
     connect(&watch_, &QTimer::timeout, this, [this] {
-      if (!QtWidgetOf(form_->ProgressBar1)->isVisible() || !during_) return;
+      if (!QtWidgetOf(form_->RunProgressBar)->isVisible() || !during_) return;
       const std::function<void()> action = std::exchange(during_, nullptr);
       action();
     });

@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "board/board_drawing.h"
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "picture/layer_colours.h"
+#include "qt_widgets/view_legend.h"
 #include "run/board_box.h"
 #include "run/rotate_run.h"
 #include "test_files.h"
-#include "unit1.h"
-#include "widgets/qt/view_legend.h"
 
 namespace {
 
@@ -147,10 +147,10 @@ class BoardReadTest : public QObject {
   // -- dropping a board --------------------------------------------------
 
   void aDroppedBoardIsTheNextInputAndOnlyTheOutputIsAskedFor() {
-    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
+    QVERIFY(!QtWidgetOf(form_->BoardCentreButton)->isEnabled());
     QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
     QCOMPARE(FromPath(form_->BoardRead()), board_);
-    QVERIFY(QtWidgetOf(form_->Button5)->isEnabled());
+    QVERIFY(QtWidgetOf(form_->BoardCentreButton)->isEnabled());
 
     const QString output = folder_.filePath("turned.pcb");
     ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
@@ -202,7 +202,7 @@ class BoardReadTest : public QObject {
     }
     QVERIFY(!Drop(QtWidgetOf(form_.get()), data));
     QVERIFY(form_->BoardRead().empty());
-    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
+    QVERIFY(!QtWidgetOf(form_->BoardCentreButton)->isEnabled());
     ModalScript script({CancelDialog()});
     script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QVERIFY(script.Seen().value(0).startsWith("open dialog"));
@@ -225,7 +225,7 @@ class BoardReadTest : public QObject {
     QFETCH(bool, whole_board);
     QFETCH(QString, points);
     WriteFile(board_, board);
-    QtWidgetOf(form_->CheckBox1)->setChecked(whole_board);
+    QtWidgetOf(form_->WholeBoardCheckBox)->setChecked(whole_board);
     QLabel* line = QtWidgetOf(form_->BoardReadLabel);
     QCOMPARE(line->text(), QString());
 
@@ -244,7 +244,7 @@ class BoardReadTest : public QObject {
     QCOMPARE(QtWidgetOf(form_.get())->windowTitle(),
              QString("board.pcb - Protel Autotrax Velmaro"));
     QTRY_COMPARE(line->text(), QString("Board: %1, %2").arg(board_, points));
-    QVERIFY(!QtWidgetOf(form_->BoardView1)->isVisible());
+    QVERIFY(!QtWidgetOf(form_->RunBoardView)->isVisible());
     // Above the memo and "Rotate".
     QVERIFY(line->geometry().bottom() < QtWidgetOf(form_->Memo1)->y());
     QVERIFY(line->geometry().bottom() < QtWidgetOf(form_->Button4)->y());
@@ -263,7 +263,7 @@ class BoardReadTest : public QObject {
     QFETCH(QString, said);
     const QString file = folder_.filePath(name);
     if (name == "folder.pcb") QVERIFY(QDir(folder_.path()).mkdir(name));
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     form_->TakeInput(Path(board_));
     QTRY_VERIFY(QtWidgetOf(form_->BoardReadLabel)->text().endsWith("record points"));
 
@@ -271,11 +271,11 @@ class BoardReadTest : public QObject {
     QTRY_VERIFY(QtWidgetOf(form_->BoardReadLabel)->text().startsWith(said.arg(file)));
     const QString text = QtWidgetOf(form_->BoardReadLabel)->text();
     QVERIFY(form_->BoardRead().empty());
-    QVERIFY(!QtWidgetOf(form_->Button5)->isEnabled());
+    QVERIFY(!QtWidgetOf(form_->BoardCentreButton)->isEnabled());
     QCOMPARE(QtWidgetOf(form_.get())->windowTitle(), QString("Protel Autotrax Velmaro"));
     // The view says it too.
-    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
-    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedNoOutput(nullptr, text));
+    QVERIFY(QtWidgetOf(form_->RunBoardView)->ShowsPreview());
+    QCOMPARE(Grab(QtWidgetOf(form_->RunBoardView)), ExpectedNoOutput(nullptr, text));
 
     // Not taken: "Rotate" asks for the input.
     ModalScript rotate({CancelDialog()});
@@ -314,8 +314,8 @@ class BoardReadTest : public QObject {
     script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
     QCOMPARE(FromPath(form_->BoardRead()), board_);
     for (const bool whole_board : {false, true}) {
-      QtWidgetOf(form_->CheckBox1)->setChecked(whole_board);
-      QTest::mouseClick(QtWidgetOf(form_->Button5), Qt::LeftButton);
+      QtWidgetOf(form_->WholeBoardCheckBox)->setChecked(whole_board);
+      QTest::mouseClick(QtWidgetOf(form_->BoardCentreButton), Qt::LeftButton);
       // Positions: the track's ends; whole board: the fill's corners too.
       QCOMPARE(QtWidgetOf(form_->Edit4)->text(), whole_board ? QString("2000") : QString("2500"));
       QCOMPARE(QtWidgetOf(form_->Edit5)->text(), whole_board ? QString("1250") : QString("2000"));
@@ -332,16 +332,16 @@ class BoardReadTest : public QObject {
 
   void aFieldEditPreviewsTheBoardReadAndWritesNothing() {
     const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
-    ShownPreviews shown(*form_->Preview1);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
+    ShownPreviews shown(*form_->BoardPreview);
     QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));  // read for the preview at once
     QVERIFY(shown.wait(5000));
-    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
+    QVERIFY(QtWidgetOf(form_->RunBoardView)->ShowsPreview());
 
     QtWidgetOf(form_->Edit4)->setText("2500");
     QtWidgetOf(form_->Edit5)->setText("1800");
     QVERIFY(shown.wait(5000));
-    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(board_));
+    QCOMPARE(Grab(QtWidgetOf(form_->RunBoardView)), ExpectedPreview(board_));
     // Nothing was written beside the board.
     QCOMPARE(QDir(folder_.path()).entryList(QDir::Files), files);
 
@@ -349,7 +349,7 @@ class BoardReadTest : public QObject {
     const QString output = folder_.filePath("turned.pcb");
     ModalScript script({TypeFileName(output), Press(QMessageBox::Ok)});
     script.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
-    QVERIFY(!QtWidgetOf(form_->BoardView1)->ShowsPreview());
+    QVERIFY(!QtWidgetOf(form_->RunBoardView)->ShowsPreview());
     QCOMPARE(ReadFile(output), LibraryTurn(board_));
   }
 
@@ -357,20 +357,20 @@ class BoardReadTest : public QObject {
     QtWidgetOf(form_->Edit4)->setText("2500");
     QtWidgetOf(form_->Edit5)->setText("1800");
     QVERIFY(Drop(QtWidgetOf(form_.get()), Files({board_})));
-    ShownPreviews shown(*form_->Preview1);
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);  // no field edited
+    ShownPreviews shown(*form_->BoardPreview);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);  // no field edited
     QVERIFY(shown.wait(5000));
-    QVERIFY(QtWidgetOf(form_->BoardView1)->ShowsPreview());
-    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(board_));
+    QVERIFY(QtWidgetOf(form_->RunBoardView)->ShowsPreview());
+    QCOMPARE(Grab(QtWidgetOf(form_->RunBoardView)), ExpectedPreview(board_));
   }
 
   void aPreviewWithoutOutputSaysWhyAsTheErrorBoxWould() {
     // A whole board turns its pads only by quarter turns.
     WriteFile(board_, "PCB FILE 4\r\nFP\r\n2000 2000 62 70 2 0 1\r\nJ1\r\n");
-    QtWidgetOf(form_->CheckBox1)->setChecked(true);
+    QtWidgetOf(form_->WholeBoardCheckBox)->setChecked(true);
     QtWidgetOf(form_->Edit3)->setText("30");
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
-    ShownPreviews shown(*form_->Preview1);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
+    ShownPreviews shown(*form_->BoardPreview);
     form_->TakeInput(Path(board_));
     QVERIFY(shown.wait(5000));
     // What the run of the same board and texts shows in its error box.
@@ -385,8 +385,8 @@ class BoardReadTest : public QObject {
     QVERIFY(shown.wait(5000));
     const velmaro::BoardDrawing input =
         velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(board_));
-    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedNoOutput(&input, why));
-    QVERIFY(Grab(QtWidgetOf(form_->BoardView1)) != ExpectedNoOutput(&input, ""));
+    QCOMPARE(Grab(QtWidgetOf(form_->RunBoardView)), ExpectedNoOutput(&input, why));
+    QVERIFY(Grab(QtWidgetOf(form_->RunBoardView)) != ExpectedNoOutput(&input, ""));
   }
 
   void theNextEditCancelsThePreviewGoingOn() {
@@ -399,9 +399,9 @@ class BoardReadTest : public QObject {
     }
     const QString big_board = folder_.filePath("big.pcb");
     WriteFile(big_board, big);
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     form_->TakeInput(Path(big_board));
-    ShownPreviews shown(*form_->Preview1);
+    ShownPreviews shown(*form_->BoardPreview);
     // Three keys without the event loop in between: the first two previews
     // are cancelled before they could show.
     QtWidgetOf(form_->Edit3)->selectAll();
@@ -411,11 +411,11 @@ class BoardReadTest : public QObject {
     QTest::qWait(300);  // nothing late comes after it
     QCOMPARE(shown.count(), 1);
     QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("4"));
-    QCOMPARE(Grab(QtWidgetOf(form_->BoardView1)), ExpectedPreview(big_board));
+    QCOMPARE(Grab(QtWidgetOf(form_->RunBoardView)), ExpectedPreview(big_board));
   }
 
   void noPreviewWithoutShowBoardOrWithoutABoardRead() {
-    ShownPreviews shown(*form_->Preview1);
+    ShownPreviews shown(*form_->BoardPreview);
     QtWidgetOf(form_->Edit3)->setText("45");  // no board read yet
     form_->TakeInput(Path(board_));           // "Show board" unchecked
     QtWidgetOf(form_->Edit3)->setText("30");
@@ -426,8 +426,8 @@ class BoardReadTest : public QObject {
   // -- the view ----------------------------------------------------------
 
   void theViewGrowsAndShrinksWithTheWindowAndHasALegend() {
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
-    BoardView* view = QtWidgetOf(form_->BoardView1);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
+    BoardView* view = QtWidgetOf(form_->RunBoardView);
     const QSize stored = view->size();
     QCOMPARE(stored, QSize(448, 448));
     const QSize window = QtWidgetOf(form_.get())->size();
@@ -444,7 +444,7 @@ class BoardReadTest : public QObject {
     // input's grey sample among its pixels.
     QtWidgetOf(form_.get())->resize(window + QSize(200, 120));
     form_->TakeInput(Path(board_));
-    ShownPreviews shown(*form_->Preview1);
+    ShownPreviews shown(*form_->BoardPreview);
     QVERIFY(shown.wait(5000));
     const QImage picture = Grab(view);
     QCOMPARE(picture.size(), view->size());
@@ -505,7 +505,7 @@ class BoardReadTest : public QObject {
     } log;
     const QString output = elsewhere.filePath("library.pcb");
     velmaro::RotateRun(velmaro::SystemFileSystem(), Path(input), Path(output), {texts, log, '.'},
-                       velmaro::RunSettings(QtWidgetOf(form_->CheckBox1)->isChecked()
+                       velmaro::RunSettings(QtWidgetOf(form_->WholeBoardCheckBox)->isChecked()
                                                 ? velmaro::TurnMode::kWholeBoard
                                                 : velmaro::TurnMode::kPositions));
     return ReadFile(output);
@@ -518,8 +518,8 @@ class BoardReadTest : public QObject {
     const QString output = elsewhere.filePath("library.pcb");
     WriteFile(output, LibraryTurn(input));
     BoardView expected(nullptr);
-    expected.setFont(QtWidgetOf(form_->BoardView1)->font());
-    expected.resize(QtWidgetOf(form_->BoardView1)->size());
+    expected.setFont(QtWidgetOf(form_->RunBoardView)->font());
+    expected.resize(QtWidgetOf(form_->RunBoardView)->size());
     expected.ShowPreview({velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(input)),
                           velmaro::ReadBoardDrawing(velmaro::SystemFileSystem(), Path(output)),
                           static_cast<double>(QtWidgetOf(form_->Edit4)->text().toInt()),
@@ -532,8 +532,8 @@ class BoardReadTest : public QObject {
   /// output, and `why`, marked as a preview.
   QImage ExpectedNoOutput(const velmaro::BoardDrawing* input, const QString& why) {
     BoardView expected(nullptr);
-    expected.setFont(QtWidgetOf(form_->BoardView1)->font());
-    expected.resize(QtWidgetOf(form_->BoardView1)->size());
+    expected.setFont(QtWidgetOf(form_->RunBoardView)->font());
+    expected.resize(QtWidgetOf(form_->RunBoardView)->size());
     expected.ShowPreview(
         {input != nullptr ? *input : velmaro::BoardDrawing{}, std::nullopt,
          static_cast<double>(QtWidgetOf(form_->Edit4)->text().toInt()),

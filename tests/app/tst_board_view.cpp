@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "board/board_drawing.h"
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "picture/layer_colours.h"
 #include "picture/turn_picture.h"
+#include "qt_widgets/view_legend.h"
 #include "test_files.h"
-#include "unit1.h"
-#include "widgets/qt/view_legend.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ class BoardViewTest : public QObject {
     form_ = std::make_unique<TForm1>();
     QtWidgetOf(form_->Edit4)->setText("2500");
     QtWidgetOf(form_->Edit5)->setText("1800");
-    view_ = QtWidgetOf(form_->BoardView1);
+    view_ = QtWidgetOf(form_->RunBoardView);
     QtWidgetOf(form_.get())->show();
     QVERIFY(QTest::qWaitForWindowExposed(QtWidgetOf(form_.get())));
   }
@@ -131,7 +131,7 @@ class BoardViewTest : public QObject {
     const QRect stored(192, 114, 696, 510);
     QVERIFY(!view_->isVisible());
     for (int round = 0; round < 2; ++round) {
-      QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+      QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
       QVERIFY(view_->isVisible());
       QVERIFY(view_->width() >= 400 && view_->height() >= 400);
       QVERIFY(view_->x() > QtWidgetOf(form_->Memo1)->geometry().right());
@@ -141,7 +141,7 @@ class BoardViewTest : public QObject {
       QVERIFY(QtWidgetOf(form_.get())->frameGeometry().width() >= stored.width() + view_->width());
       QVERIFY(IsUniformAndDark(Grab(view_)));  // no run yet
 
-      QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+      QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
       QVERIFY(!view_->isVisible());
       QCOMPARE(QtWidgetOf(form_.get())->frameGeometry(), stored);
     }
@@ -177,7 +177,7 @@ class BoardViewTest : public QObject {
     QTRY_COMPARE(window->screen(), target);
     const QRect before = window->frameGeometry();
 
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     QVERIFY(work.contains(window->frameGeometry()));
     QCOMPARE(view_->size(), view);
     QVERIFY(window->rect().contains(view_->geometry()));
@@ -186,7 +186,7 @@ class BoardViewTest : public QObject {
       QVERIFY(view_->x() > memo.right());
       QCOMPARE(window->frameGeometry().height(), before.height());
     } else {
-      QVERIFY(view_->y() > QtWidgetOf(form_->Label6)->geometry().bottom());
+      QVERIFY(view_->y() > QtWidgetOf(form_->WarningsLabel)->geometry().bottom());
       QCOMPARE(window->frameGeometry().width(), before.width());
     }
     // The view grows with the window, and the window cannot hide it.
@@ -196,7 +196,7 @@ class BoardViewTest : public QObject {
     QVERIFY(view_->width() >= 64 && view_->height() >= 64);
     QVERIFY(window->rect().contains(view_->geometry()));
 
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     QCOMPARE(window->frameGeometry().size(), before.size());
   }
 
@@ -246,7 +246,7 @@ class BoardViewTest : public QObject {
     QFETCH(QByteArray, board);
     QFETCH(QString, input);
     QFETCH(Shown, shown);
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     QtWidgetOf(form_->Edit3)->setText("45");
     Rotate(board_, output_);  // a different picture before
     QVERIFY(!IsUniformAndDark(Grab(view_)));
@@ -281,7 +281,7 @@ class BoardViewTest : public QObject {
 
     // The view only watches: without it the run shows the same box after
     // the two file dialogs, logs the same lines and writes the same bytes.
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     QFile::remove(output_);
     QTest::mouseClick(QtWidgetOf(form_->Button3), Qt::LeftButton);
     QCOMPARE(Rotate(folder_.filePath(input), output_).mid(2), seen.mid(2));
@@ -290,7 +290,7 @@ class BoardViewTest : public QObject {
   }
 
   void aCancelKeepsThePictureAndARunWithoutTheViewDropsIt() {
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     Rotate(board_, output_);
     const QImage picture = Grab(view_);
     QVERIFY(!IsUniformAndDark(picture));
@@ -303,9 +303,9 @@ class BoardViewTest : public QObject {
       QCOMPARE(Grab(view_), picture);
     }
 
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     Rotate(board_, output_);
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     QVERIFY(IsUniformAndDark(Grab(view_)));
   }
 
@@ -371,7 +371,7 @@ class BoardViewTest : public QObject {
   }
 
   void ShowARun() {
-    QTest::mouseClick(QtWidgetOf(form_->CheckBox2), Qt::LeftButton);
+    QTest::mouseClick(QtWidgetOf(form_->ShowBoardCheckBox), Qt::LeftButton);
     Rotate(board_, output_);
     QVERIFY(view_->Matrix());
   }

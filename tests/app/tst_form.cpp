@@ -7,9 +7,9 @@
 #include <QTest>
 #include <map>
 
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "test_files.h"
-#include "unit1.h"
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -54,8 +54,8 @@ class FormTest : public QObject {
     QTest::newRow("Edit5")  << "Edit5"  << QRect(48, 320, 57, 21)   << "2000";
     QTest::newRow("Button3") << "Button3" << QRect(424, 424, 75, 25) << "Clear";
     QTest::newRow("Button4") << "Button4" << QRect(48, 144, 75, 25)  << "Rotate";
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(48, 360, 97, 17) << "Whole board";
-    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(48, 384, 97, 17) << "Show board";
+    QTest::newRow("WholeBoardCheckBox") << "WholeBoardCheckBox" << QRect(48, 360, 97, 17) << "Whole board";
+    QTest::newRow("ShowBoardCheckBox") << "ShowBoardCheckBox" << QRect(48, 384, 97, 17) << "Show board";
     QTest::newRow("BoardReadLabel") << "BoardReadLabel" << QRect(48, 24, 593, 30) << "";
     // clang-format on
   }
@@ -93,23 +93,29 @@ class FormTest : public QObject {
   void theMemoGrowsWithTheWindowAndTheWarningsStayBeneathIt() {
     QWidget* window = QtWidgetOf(form_.get());
     const QRect memo = QtWidgetOf(form_->Memo1)->geometry();
-    const QRect warnings = QtWidgetOf(form_->Label6)->geometry();
+    const QRect warnings = QtWidgetOf(form_->WarningsLabel)->geometry();
     window->resize(window->size() + QSize(250, 180));
     QCOMPARE(QtWidgetOf(form_->Memo1)->geometry(), memo.adjusted(0, 0, 250, 180));
-    QCOMPARE(QtWidgetOf(form_->Label6)->geometry(),
+    QCOMPARE(QtWidgetOf(form_->WarningsLabel)->geometry(),
              warnings.translated(0, 180).adjusted(0, 0, 250, 0));
-    QVERIFY(QtWidgetOf(form_->Label6)->y() > QtWidgetOf(form_->Button3)->geometry().bottom());
-    QVERIFY(window->rect().contains(QtWidgetOf(form_->Label6)->geometry()));
+    QVERIFY(QtWidgetOf(form_->WarningsLabel)->y() >
+            QtWidgetOf(form_->Button3)->geometry().bottom());
+    QVERIFY(window->rect().contains(QtWidgetOf(form_->WarningsLabel)->geometry()));
   }
 
   void tabVisitsMemoFieldsClearRotateAndTheCheckBoxesInTurn() {
     QVERIFY(QTest::qWaitForWindowActive(QtWidgetOf(form_.get())));
     QtWidgetOf(form_->Memo1)->setFocus();
-    const std::vector<QWidget*> expected{QtWidgetOf(form_->Edit1),     QtWidgetOf(form_->Edit2),
-                                         QtWidgetOf(form_->Edit3),     QtWidgetOf(form_->Edit4),
-                                         QtWidgetOf(form_->Edit5),     QtWidgetOf(form_->Button3),
-                                         QtWidgetOf(form_->Button4),   QtWidgetOf(form_->CheckBox1),
-                                         QtWidgetOf(form_->CheckBox2), QtWidgetOf(form_->Memo1)};
+    const std::vector<QWidget*> expected{QtWidgetOf(form_->Edit1),
+                                         QtWidgetOf(form_->Edit2),
+                                         QtWidgetOf(form_->Edit3),
+                                         QtWidgetOf(form_->Edit4),
+                                         QtWidgetOf(form_->Edit5),
+                                         QtWidgetOf(form_->Button3),
+                                         QtWidgetOf(form_->Button4),
+                                         QtWidgetOf(form_->WholeBoardCheckBox),
+                                         QtWidgetOf(form_->ShowBoardCheckBox),
+                                         QtWidgetOf(form_->Memo1)};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -123,8 +129,8 @@ class FormTest : public QObject {
 
   void theCheckBoxesStartUncheckedAndToggleWithSpace_data() {
     QTest::addColumn<QString>("control");
-    QTest::newRow("Whole board") << "CheckBox1";
-    QTest::newRow("Show board") << "CheckBox2";
+    QTest::newRow("Whole board") << "WholeBoardCheckBox";
+    QTest::newRow("Show board") << "ShowBoardCheckBox";
   }
   void theCheckBoxesStartUncheckedAndToggleWithSpace() {
     QFETCH(QString, control);
@@ -230,8 +236,8 @@ class FormTest : public QObject {
         {"Edit5", QtWidgetOf(form_->Edit5)},
         {"Button3", QtWidgetOf(form_->Button3)},
         {"Button4", QtWidgetOf(form_->Button4)},
-        {"CheckBox1", QtWidgetOf(form_->CheckBox1)},
-        {"CheckBox2", QtWidgetOf(form_->CheckBox2)},
+        {"WholeBoardCheckBox", QtWidgetOf(form_->WholeBoardCheckBox)},
+        {"ShowBoardCheckBox", QtWidgetOf(form_->ShowBoardCheckBox)},
         {"BoardReadLabel", QtWidgetOf(form_->BoardReadLabel)}};
     return controls.at(name);
   }

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <random>
 
-#include "line_store.h"
+#include "widgets/line_store.h"
 
 namespace {
 

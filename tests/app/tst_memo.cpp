@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "widgets/qt/memo.h"
+#include "qt_widgets/memo.h"
 
 namespace {
 

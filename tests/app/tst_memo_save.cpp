@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "test_files.h"
-#include "unit1.h"
 
 namespace {
 
@@ -189,8 +189,10 @@ class MemoSaveTest : public QObject {
     QCOMPARE(script.Seen(), QStringList({SaveDialogShowing(""), kQuestion}));
     QCOMPARE(ReadFile(file_), QByteArray("Memo1\r\n"));
     if (how == "menu") {
-      // After the editing entries, with its key beside it.
-      QCOMPARE(entries.last(), QString("&Save log...\tCtrl+S"));
+      // After the editing entries, with its key beside it, before Help and
+      // About.
+      QCOMPARE(entries.mid(entries.size() - 3),
+               QStringList({"&Save log...\tCtrl+S", "&Help\tF1", "&About Velmaro\t"}));
       QVERIFY(entries.contains("Select All\tCtrl+A"));
     }
     QCOMPARE(QtWidgetOf(form_->Edit3)->text(), QString("90"));  // no key typed into it

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "form/unit1.h"
 #include "modal_script.h"
 #include "test_files.h"
-#include "unit1.h"
 
 namespace {
 
@@ -238,8 +238,8 @@ class RotateRunTest : public QObject {
     WriteFile(board_, "FP\r\n3000 2000 62 70 2 30 1 13\r\n");
     WriteFile(output_, "old");
     QtWidgetOf(form_->Edit3)->setText(angle);
-    if (whole_board) QTest::mouseClick(QtWidgetOf(form_->CheckBox1), Qt::LeftButton);
-    QCOMPARE(QtWidgetOf(form_->CheckBox1)->isChecked(), whole_board);
+    if (whole_board) QTest::mouseClick(QtWidgetOf(form_->WholeBoardCheckBox), Qt::LeftButton);
+    QCOMPARE(QtWidgetOf(form_->WholeBoardCheckBox)->isChecked(), whole_board);
     QCOMPARE(Rotate().last(), box);
     QCOMPARE(ReadFile(output_), output);
   }
@@ -273,12 +273,13 @@ class RotateRunTest : public QObject {
     WriteFile(board_, board);
     QtWidgetOf(form_->Edit3)->setText(angle);
     QCOMPARE(Rotate(), QStringList({OpenDialogShowing(""), SaveDialogShowing(""), kDone}));
-    QCOMPARE(QtWidgetOf(form_->Label6)->text(), warnings.join('\n'));
-    QVERIFY(QtWidgetOf(form_->Label6)->geometry().bottom() < QtWidgetOf(form_.get())->height());
+    QCOMPARE(QtWidgetOf(form_->WarningsLabel)->text(), warnings.join('\n'));
+    QVERIFY(QtWidgetOf(form_->WarningsLabel)->geometry().bottom() <
+            QtWidgetOf(form_.get())->height());
     // A failed run warns of nothing.
     WriteFile(board_, "FV\r\n1e400 0\r\n");
     Rotate();
-    QCOMPARE(QtWidgetOf(form_->Label6)->text(), QString());
+    QCOMPARE(QtWidgetOf(form_->WarningsLabel)->text(), QString());
   }
 
   void rotateWorksAgainAfterAFailure() {

@@ -9,11 +9,11 @@
 #include "board/board_drawing.h"
 #include "files/file_system.h"
 #include "picture/layer_colours.h"
-#include "run_boards.h"
+#include "widgets/run_boards.h"
 #include "support/test_boards.h"
 #include "widgets/forms.h"
 #include "widgets/widget_set.h"
-#include "widgets/win32/board_image_data.h"
+#include "win32_widgets/board_image_data.h"
 #include "window_test_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 
+#include "form/unit1.h"
 #include "support/temp_folder.h"
 #include "support/test_boards.h"
-#include "unit1.h"
-#include "widgets/win32/text.h"
+#include "win32_widgets/text.h"
 #include "window_test_support.h"
 
 namespace {
@@ -137,8 +137,8 @@ TEST_F(FormTest, StartsWithItsFieldsTextsAndCaption) {
   EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
   EXPECT_EQ(form_->Button4->Caption(), "Rotate");
   EXPECT_EQ(form_->Button3->Caption(), "Clear");
-  EXPECT_EQ(form_->CheckBox1->Caption(), "Whole board");
-  EXPECT_EQ(form_->CheckBox2->Caption(), "Show board");
+  EXPECT_EQ(form_->WholeBoardCheckBox->Caption(), "Whole board");
+  EXPECT_EQ(form_->ShowBoardCheckBox->Caption(), "Show board");
   EXPECT_EQ(form_->OuterSize(), (TSize{696, 510}));
   EXPECT_EQ(form_->Edit1->BoundsRect(), (TRect{48, 192, 57, 21}));
   EXPECT_EQ(form_->Memo1->BoundsRect(), (TRect{264, 72, 377, 329}));
@@ -146,10 +146,17 @@ TEST_F(FormTest, StartsWithItsFieldsTextsAndCaption) {
 
 TEST_F(FormTest, TabMovesThroughTheFormInItsTabOrder) {
   // "Board centre" is greyed until a board has been read: Tab passes it.
-  const std::vector<TControl*> order{form_->Memo1,     form_->Edit1,   form_->Edit2,
-                                     form_->Edit3,     form_->Edit4,   form_->Edit5,
-                                     form_->Button3,   form_->Button4, form_->CheckBox1,
-                                     form_->CheckBox2, form_->Memo1};
+  const std::vector<TControl*> order{form_->Memo1,
+                                     form_->Edit1,
+                                     form_->Edit2,
+                                     form_->Edit3,
+                                     form_->Edit4,
+                                     form_->Edit5,
+                                     form_->Button3,
+                                     form_->Button4,
+                                     form_->WholeBoardCheckBox,
+                                     form_->ShowBoardCheckBox,
+                                     form_->Memo1};
   form_->Memo1->SetFocus();
   for (std::size_t i = 1; i < order.size(); ++i) {
     app_win32_test::PressKey(WindowOf(*order[i - 1]), VK_TAB);
@@ -191,32 +198,32 @@ TEST_F(FormTest, WholeBoardTurnsTheBoardAsVelmaroClisWholeBoard) {
   ASSERT_EQ(RunCli({"-q", board, positions}, folder_ / "positions.log"), 0u);
   ASSERT_NE(ReadFile(whole), ReadFile(positions));
 
-  app_win32_test::Click(WindowOf(*form_->CheckBox1));
-  ASSERT_TRUE(form_->CheckBox1->Checked());
+  app_win32_test::Click(WindowOf(*form_->WholeBoardCheckBox));
+  ASSERT_TRUE(form_->WholeBoardCheckBox->Checked());
   Rotate(board, output_);
   EXPECT_EQ(ReadFile(output_), ReadFile(whole));
 }
 
 TEST_F(FormTest, ShowBoardWidensTheWindowByTheViewThatPreviewsUntilARun) {
-  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  app_win32_test::Click(WindowOf(*form_->ShowBoardCheckBox));
   EXPECT_EQ(form_->OuterSize(), (TSize{696 + 448 + 16, 510}));
-  EXPECT_TRUE(form_->BoardView1->Visible());
+  EXPECT_TRUE(form_->RunBoardView->Visible());
 
   // A board read is previewed on a thread of its own, shown when it ends.
   form_->TakeInput(velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"));
-  for (int wait = 0; wait < 1000 && !form_->BoardView1->ShowsPreview(); ++wait) {
+  for (int wait = 0; wait < 1000 && !form_->RunBoardView->ShowsPreview(); ++wait) {
     app_win32_test::HandleWaitingMessages();
     Sleep(10);
   }
-  EXPECT_TRUE(form_->BoardView1->ShowsPreview());
+  EXPECT_TRUE(form_->RunBoardView->ShowsPreview());
   // The run's picture takes the preview's place.
   Rotate(board_, output_);
   EXPECT_EQ(ReadFile(output_), kTurnedBoard);
-  EXPECT_FALSE(form_->BoardView1->ShowsPreview());
+  EXPECT_FALSE(form_->RunBoardView->ShowsPreview());
 
-  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  app_win32_test::Click(WindowOf(*form_->ShowBoardCheckBox));
   EXPECT_EQ(form_->OuterSize(), (TSize{696, 510}));
-  EXPECT_FALSE(form_->BoardView1->Visible());
+  EXPECT_FALSE(form_->RunBoardView->Visible());
 }
 
 TEST_F(FormTest, RunsAccumulateTheirLogUntilClear) {
@@ -277,10 +284,10 @@ TEST_F(FormTest, ABoardTakenIsNamedInTheTitleAndOnItsLineWithItsRecordPoints) {
 
 TEST_F(FormTest, ShowBoardPreviewsTheBoardTakenAtOnce) {
   form_->TakeInput(velmaro::testing_support::TestBoardPath("kicad_DEMO.PCB"));
-  app_win32_test::Click(WindowOf(*form_->CheckBox2));
+  app_win32_test::Click(WindowOf(*form_->ShowBoardCheckBox));
   // Drawn on a thread of its own; nothing else is asked of the user.
-  Application::ProcessMessagesUntil([&] { return form_->BoardView1->ShowsPreview(); });
-  EXPECT_TRUE(form_->BoardView1->ShowsPreview());
+  Application::ProcessMessagesUntil([&] { return form_->RunBoardView->ShowsPreview(); });
+  EXPECT_TRUE(form_->RunBoardView->ShowsPreview());
 }
 
 TEST_F(FormTest, TheMemoTakesWhatTheWindowGains) {
@@ -302,8 +309,8 @@ TEST_F(FormTest, ShowBoardKeepsTheWindowWithinTheWorkArea) {
   // Near the right edge of the screen, where the view's room would pass it.
   const TRect work = form_->WorkArea();
   form_->SetBounds(work.left + work.width - 700, work.top + 20, 696, 510);
-  app_win32_test::Click(WindowOf(*form_->CheckBox2));
-  ASSERT_TRUE(form_->BoardView1->Visible());
+  app_win32_test::Click(WindowOf(*form_->ShowBoardCheckBox));
+  ASSERT_TRUE(form_->RunBoardView->Visible());
   const TRect outer = form_->OuterBounds();
   EXPECT_GE(outer.left, work.left);
   EXPECT_GE(outer.top, work.top);
@@ -331,7 +338,8 @@ TEST_F(FormTest, CtrlSAndTheMemosMenuSaveTheLog) {
   app_win32_test::MenuAnswer menu(L"&Save log...\tCtrl+S");
   SendMessageW(WindowOf(*form_->Memo1), WM_CONTEXTMENU,
                reinterpret_cast<WPARAM>(WindowOf(*form_->Memo1)), MAKELPARAM(-1, -1));
-  EXPECT_EQ(menu.Entries().back(), L"&Save log...\tCtrl+S");
+  // Before Help and About.
+  EXPECT_EQ(menu.Entries().end()[-3], L"&Save log...\tCtrl+S");
   ASSERT_EQ(answer.AllSeen().size(), 1u);
   EXPECT_EQ(ReadFile(log), "from the menu\r\n");
 }

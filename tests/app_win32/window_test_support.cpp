@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "widgets/win32/controls.h"
-#include "widgets/win32/form.h"
-#include "widgets/win32/text.h"
+#include "win32_widgets/controls.h"
+#include "win32_widgets/form.h"
+#include "win32_widgets/text.h"
 
 namespace app_win32_test {
 
