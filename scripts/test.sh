@@ -4,7 +4,8 @@
 # one, the aarch64 build's tests under qemu and the Windows build's under
 # wine, each compared with the native one, the start command without a display, the Debian package installed
 # and run once, the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of each fuzzer. Any failure
+# UndefinedBehaviorSanitizer, the tests that use threads under
+# ThreadSanitizer, and a bounded run of each fuzzer. Any failure
 # fails the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -80,5 +81,7 @@ scripts/package-test.sh "$root/build"
 
 stage "sanitizers"
 scripts/sanitizers.sh
+stage "thread sanitizer"
+scripts/thread-sanitizer.sh
 stage "fuzzing"
 scripts/fuzz.sh
