@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 void PrintTo(const TextPosition& position, std::ostream* out) {
@@ -67,7 +68,7 @@ std::u16string Text(const MemoModel& memo) {
 using Step = std::function<void(MemoModel&)>;
 
 Step Typed(std::u16string text) {
-  return [=](MemoModel& memo) { memo.Type(text); };
+  return [text = std::move(text)](MemoModel& memo) { memo.Type(text); };
 }
 Step CaretTo(TextPosition position) {
   return [=](MemoModel& memo) { memo.MoveCaret(position, false); };
@@ -79,17 +80,17 @@ Step Selected(TextPosition anchor, TextPosition caret) {
   };
 }
 Step Pasted(std::u16string clipboard) {
-  return [=](MemoModel& memo) { memo.Paste(clipboard); };
+  return [clipboard = std::move(clipboard)](MemoModel& memo) { memo.Paste(clipboard); };
 }
 Step LinesAdded(std::vector<std::string> lines) {
-  return [=](MemoModel& memo) {
+  return [lines = std::move(lines)](MemoModel& memo) {
     memo.BeginLines();
     for (const std::string& line : lines) memo.AddLine(line);
     memo.EndLines();
   };
 }
 Step TextSet(std::u16string text) {
-  return [=](MemoModel& memo) { memo.SetText(text); };
+  return [text = std::move(text)](MemoModel& memo) { memo.SetText(text); };
 }
 const Step kBackspace = [](MemoModel& memo) { memo.DeleteTo(memo.Previous(memo.Caret())); };
 const Step kDelete = [](MemoModel& memo) { memo.DeleteTo(memo.Next(memo.Caret())); };
