@@ -57,7 +57,7 @@ built=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
-for program in "$build"/tests/{arithmetic,files,board,run,picture,cli_win32,app_win32}/*_tests.exe; do
+for program in "$build"/tests/{arithmetic,files,board,run,picture,widgets,cli_win32,app_win32}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
   "$root/scripts/wine-run" "$program" --gtest_brief=1
 done
