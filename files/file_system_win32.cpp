@@ -29,7 +29,9 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_TEMPORARY;
 
 HANDLE Native(FileHandle file) {
-  return reinterpret_cast<HANDLE>(file);
+  // The seam keeps a HANDLE as the integer FileHandle is; this is its one
+  // way back, and the value is a handle the system gave, never arithmetic.
+  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
 }
 
 /// `path` in UTF-16; 0 on success, else the negated error. A NUL inside the

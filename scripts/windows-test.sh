@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library, velmaro-cli and their tests for 64-bit Windows with
-# MinGW-w64 into build-windows/, runs the library's tests under wine (the
+# MinGW-w64 into build-windows/, runs clang-tidy on the Win32 and GDI+
+# sources, runs the library's tests under wine (the
 # Win32 file layer's faults among them: missing file 2, missing folder 3,
 # access denied 5, the same file 32, a full disk; the picture drawn with
 # GDI+; the window's widget set and form; velmaro-cli.exe stopped by the
@@ -51,9 +52,30 @@ rm -f "$WINEPREFIX/reruns.log"
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=ON -DVELMARO_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARO_BUILD_APP=ON -DVELMARO_BUILD_BENCH=OFF \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 built=$SECONDS
+
+# clang-tidy with .clang-tidy, as scripts/check.sh runs it on the Linux
+# build, on the sources only this build compiles: the Win32 and GDI+ ones.
+# clang reads them as MinGW-w64's g++ does, with its target, its headers and
+# its libstdc++, whose folders are given by hand: clang does not take
+# Debian's GCC version folder (12-posix) for one.
+libstdcxx=()
+while read -r folder; do
+  libstdcxx+=("-extra-arg=-isystem$folder")
+done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v /dev/null 2>&1 |
+         sed -n '/^#include <\.\.\.>/,/^End/p' | grep '/include/c++')
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=--target=x86_64-w64-mingw32 \
+  -extra-arg=--sysroot=/usr/x86_64-w64-mingw32 -extra-arg=-nostdinc++ "${libstdcxx[@]}" \
+  "^$root/(files|picture|cli|app)/.*(win32|gdiplus).*\.cpp$" \
+  >"$build/clang-tidy.log" 2>&1 || {
+  grep -E "(warning|error): " "$build/clang-tidy.log" | sort -u >&2
+  echo "windows-test.sh: clang-tidy found the faults above (whole output: $build/clang-tidy.log)" >&2
+  exit 1
+}
+tidied=$SECONDS
 
 # Each test program runs whole under wine: one wine process per program
 # rather than one per test, as ctest would start them, saves minutes.
@@ -139,7 +161,8 @@ if [ -s "$WINEPREFIX/reruns.log" ]; then
   echo "windows-test.sh: programs run again after their wine server died:"
   cat "$WINEPREFIX/reruns.log"
 fi
-echo "windows-test.sh: built in $built s, tested in $((tested - built)) s," \
+echo "windows-test.sh: built in $built s, clang-tidy in $((tidied - built)) s," \
+  "tested in $((tested - tidied)) s," \
   "compared in $((SECONDS - tested)) s"
 compared=$SECONDS
 "$root/scripts/windows-window-test.sh" "$build" "$native"

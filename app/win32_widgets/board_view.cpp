@@ -89,7 +89,7 @@ class BoardView final : public ControlPart<WSBoardView>, public Window {
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override {
     switch (message) {
       case WM_SETFONT:
-        font_ = reinterpret_cast<HFONT>(wparam);
+        font_ = CarriedIn<HFONT>(wparam);
         return 0;
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font_);

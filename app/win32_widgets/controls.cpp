@@ -14,8 +14,7 @@ HWND HwndOf(const TControl& control) {
 
 TSize TextSize(HWND window, const std::wstring& text) {
   HDC dc = GetDC(window);
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old = SelectObject(dc, CarriedIn<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
   RECT box{0, 0, 0, 0};
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX);
   SelectObject(dc, old);

@@ -29,7 +29,7 @@ HFONT MessageFont() {
 }
 
 int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
+  *CarriedIn<bool*>(found) = true;
   return 0;
 }
 
@@ -310,13 +310,13 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: {
       RECT client{};
       GetClientRect(hwnd(), &client);
-      FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(CarriedIn<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
-      HDC dc = reinterpret_cast<HDC>(wparam);
-      const auto colour = text_colours_.find(reinterpret_cast<HWND>(lparam));
+      HDC dc = CarriedIn<HDC>(wparam);
+      const auto colour = text_colours_.find(CarriedIn<HWND>(lparam));
       SetTextColor(dc, colour != text_colours_.end() ? colour->second : GetSysColor(COLOR_BTNTEXT));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -331,7 +331,7 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       if (lparam != 0) {
-        if (CommandTarget* target = CommandTargetOf(reinterpret_cast<HWND>(lparam))) {
+        if (CommandTarget* target = CommandTargetOf(CarriedIn<HWND>(lparam))) {
           target->Command(HIWORD(wparam));
           return 0;
         }
@@ -343,7 +343,7 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       if (open_) Application::HandleEvent([this] { form_.Resize(); });
       return 0;
     case WM_GETMINMAXINFO: {
-      auto& limits = *reinterpret_cast<MINMAXINFO*>(lparam);
+      auto& limits = *CarriedIn<MINMAXINFO*>(lparam);
       limits.ptMinTrackSize.x =
           std::max<LONG>(limits.ptMinTrackSize.x, ToDevice(minimum_size_.width));
       limits.ptMinTrackSize.y =
@@ -354,7 +354,7 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       Application::HandleEvent([this] { form_.SettingsChanged(); });
       break;
     case WM_DROPFILES:
-      Dropped(reinterpret_cast<HDROP>(wparam));
+      Dropped(CarriedIn<HDROP>(wparam));
       return 0;
     case WM_ACTIVATE:
       // The control that had the focus gets it back with the window.

@@ -161,7 +161,7 @@ class Memo final : public ControlPart<WSMemo>, public Window {
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override {
     switch (message) {
       case WM_SETFONT:
-        font_ = reinterpret_cast<HFONT>(wparam);
+        font_ = CarriedIn<HFONT>(wparam);
         LayoutChanged();
         return 0;
       case WM_GETFONT:
@@ -178,7 +178,7 @@ class Memo final : public ControlPart<WSMemo>, public Window {
         // Characters, Enter and the arrows are the memo's; Tab and Escape
         // the dialog manager's.
         if (lparam != 0) {
-          const MSG& asked = *reinterpret_cast<const MSG*>(lparam);
+          const MSG& asked = *CarriedIn<const MSG*>(lparam);
           if ((asked.message == WM_KEYDOWN || asked.message == WM_CHAR) &&
               asked.wParam == VK_RETURN) {
             return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTMESSAGE;

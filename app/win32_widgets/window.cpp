@@ -96,11 +96,11 @@ LRESULT Window::Message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* window = static_cast<Window*>(CarriedIn<CREATESTRUCTW*>(lparam)->lpCreateParams);
     window->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
-  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* window = CarriedIn<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (window == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   return window->Message(message, wparam, lparam);
 }
@@ -110,7 +110,7 @@ void BindCommands(HWND control, CommandTarget* target) {
 }
 
 CommandTarget* CommandTargetOf(HWND control) {
-  return reinterpret_cast<CommandTarget*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+  return CarriedIn<CommandTarget*>(GetWindowLongPtrW(control, GWLP_USERDATA));
 }
 
 }  // namespace win32

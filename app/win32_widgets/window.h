@@ -62,6 +62,15 @@ class CommandTarget {
   ~CommandTarget() = default;
 };
 
+/// The pointer or handle that a message's WPARAM or LPARAM, the result of a
+/// message or a window's stored LONG_PTR carries: Win32 hands pointers and
+/// handles through these integers, and this is their one way back.
+template <class Pointer, class Carrier>
+Pointer CarriedIn(Carrier value) {
+  // The integer is the pointer's own value, never one computed.
+  return reinterpret_cast<Pointer>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
 void BindCommands(HWND control, CommandTarget* target);
 /// The target bound to `control`, or null.
 CommandTarget* CommandTargetOf(HWND control);
