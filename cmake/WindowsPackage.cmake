@@ -26,7 +26,7 @@ else()
 endif()
 # The user guide beside the programs, under the name its Start-menu entry
 # shows, where the window's Help looks for it.
-set(CPACK_VELMARO_GUIDE "Velmaro Guide")
+set(CPACK_VELMARO_GUIDE "${VELMARO_WINDOWS_GUIDE_NAME}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 install(FILES ${CMAKE_BINARY_DIR}/docs/guide.html DESTINATION . RENAME "${CPACK_VELMARO_GUIDE}.html")
