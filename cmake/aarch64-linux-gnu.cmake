@@ -1,6 +1,6 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler and the arm64
 # libraries of multiarch (scripts/install-deps.sh cross); the test programs
-# run under qemu user emulation (scripts/aarch64-test.sh):
+# run under qemu user emulation (scripts/stages/aarch64-test.sh):
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

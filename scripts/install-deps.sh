@@ -32,15 +32,15 @@ test_packages=(
 # another architecture (name:arch) comes from Debian's multiarch, which
 # installing it switches on.
 cross_packages=(
-  # aarch64, run under qemu (scripts/aarch64-test.sh)
+  # aarch64, run under qemu (scripts/stages/aarch64-test.sh)
   g++-aarch64-linux-gnu qemu-user
   libmpfr-dev:arm64 libgtest-dev:arm64
   # Windows (MinGW-w64, run under wine; GoogleTest built from Debian's sources)
   g++-mingw-w64-x86-64-posix wine wine64 googletest
-  # its installer (makensis)
-  nsis
+  # its installer (makensis), and clang-tidy over its Win32 and GDI+ sources
+  nsis clang-tidy
   # the Windows window driven under wine on a virtual display, its memo read
-  # from the clipboard (scripts/windows-window-test.sh)
+  # from the clipboard (scripts/stages/windows-window-test.sh)
   xvfb xauth xdotool imagemagick xclip
 )
 case "${1:-all}" in

@@ -44,25 +44,25 @@ cmake -S "$root" -B "$root/build-portable" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMARO_EXTENDED=portable -DVELMARO_BUILD_APP=OFF -DVELMARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-portable" -j"$(nproc)"
 (cd build-portable && ctest --output-on-failure -j"$(nproc)")
-scripts/compare-arithmetic.sh "$root/build" "$root/build-portable"
+scripts/stages/compare-arithmetic.sh "$root/build" "$root/build-portable"
 
 stage "aarch64 under qemu"
 # The aarch64 build, its tests under qemu, and the same outputs and logs as
 # the native build. Under emulation a random point costs about 70 µs: a
 # third of a million keeps the run bounded, beside the native portable
 # build's million above.
-POINTS=300000 scripts/aarch64-test.sh "$root/build"
+POINTS=300000 scripts/stages/aarch64-test.sh "$root/build"
 
 stage "Windows under wine"
 # The Windows build (MinGW-w64), its tests under wine, and the same outputs
 # and logs as the native build.
-scripts/windows-test.sh "$root/build"
+scripts/stages/windows-test.sh "$root/build"
 
 stage "the start command"
 # The start command, as the README gives it, builds the two programs alone
 # into build-run/ and, with no display, exits with 1 and points to
 # velmaro-cli.
-start_command=$(scripts/readme-command.sh start)
+start_command=$(scripts/lib/readme-command.sh start)
 run_log=$(mktemp)
 run_status=0
 env -u DISPLAY -u WAYLAND_DISPLAY bash -c "$start_command" >"$run_log" 2>&1 || run_status=$?
@@ -77,11 +77,11 @@ rm -f "$run_log"
 echo "test.sh: the start command $start_command built velmaro and velmaro-cli alone and exited with 1 for want of a display"
 
 stage "Debian package"
-scripts/package-test.sh "$root/build"
+scripts/stages/package-test.sh "$root/build"
 
 stage "sanitizers"
-scripts/sanitizers.sh
+scripts/stages/sanitizers.sh
 stage "thread sanitizer"
-scripts/thread-sanitizer.sh
+scripts/stages/thread-sanitizer.sh
 stage "fuzzing"
-scripts/fuzz.sh
+scripts/stages/fuzz.sh

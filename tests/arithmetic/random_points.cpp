@@ -1,7 +1,7 @@
 // Prints what the point transform makes of random points: one line per
 // point with its new coordinates and its log line, or its failure. Two
 // builds of Velmaro give the same lines exactly when their arithmetic does:
-// scripts/compare-arithmetic.sh compares the native and the portable one.
+// scripts/stages/compare-arithmetic.sh compares the native and the portable one.
 //
 //   random_points COUNT [SEED]
 //

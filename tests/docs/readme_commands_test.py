@@ -2,7 +2,7 @@
 
     readme_commands_test.py REPOSITORY
 
-the README marks exactly two, start and test; scripts/readme-command.sh
+the README marks exactly two, start and test; scripts/lib/readme-command.sh
 gives each as one line whose program is a script of the repository; the
 test command's start stage runs the start command through it, and CI the
 test command."""
@@ -28,7 +28,7 @@ def faults_of(root):
         return [f"README.md marks the commands {names}, not {sorted(RUN_BY)} once each"]
     faults = []
     for name, runner in RUN_BY.items():
-        done = subprocess.run([str(root / "scripts/readme-command.sh"), name],
+        done = subprocess.run([str(root / "scripts/lib/readme-command.sh"), name],
                               capture_output=True, text=True)
         if done.returncode != 0:
             faults.append(f"readme-command.sh {name}: {done.stderr.strip()}")
@@ -37,9 +37,9 @@ def faults_of(root):
         if not (program.is_file() and program.stat().st_mode & 0o111):
             faults.append(f"the {name} command {done.stdout.strip()!r} names no script of the repository")
         text = (root / runner).read_text(encoding="utf-8")
-        if not re.search(rf"\$\((\S*/)?scripts/readme-command\.sh {name}\)", text):
+        if not re.search(rf"\$\((\S*/)?scripts/lib/readme-command\.sh {name}\)", text):
             faults.append(f"{runner} does not run the README's {name} command through "
-                          "scripts/readme-command.sh")
+                          "scripts/lib/readme-command.sh")
     return faults
 
 

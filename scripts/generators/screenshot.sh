@@ -5,14 +5,14 @@
 # 90 degrees about its own centre, driven with xdotool, and
 # docs/window-board.png: that whole window, the board named above the memo.
 #
-#   scripts/screenshot.sh [BUILD_DIR]
+#   scripts/generators/screenshot.sh [BUILD_DIR]
 #
 # BUILD_DIR defaults to build in the source tree; velmaro is built there when
 # it is missing. Xvfb and ImageMagick are installed with apt-get when they
 # are missing and the script runs as root. There is no window manager on the
 # virtual display, so the picture shows the window without a title bar.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 out=$root/docs/window.png
 view_out=$root/docs/board-view.png
@@ -45,17 +45,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to the descriptor given.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+. "$root/scripts/lib/xvfb.sh"
+start_xvfb 1400x900
 
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb "$velmaro" >"$work/velmaro.log" 2>&1 &

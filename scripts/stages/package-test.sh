@@ -4,9 +4,9 @@
 # a picture through its module, finds its man pages and the user guide, and
 # removes the package again, also when a step fails.
 #
-#   scripts/package-test.sh [BUILD_DIR]   # default build/, already built
+#   scripts/stages/package-test.sh [BUILD_DIR]   # default build/, already built
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
 

@@ -3,8 +3,8 @@
 # UndefinedBehaviorSanitizer in build-fuzz/, then runs each for a bounded time
 # on its seed corpus, as many at once as there are cores. Fails on any crash, hang, leak or sanitizer report.
 #
-#   scripts/fuzz.sh                    # 30 s per target
-#   FUZZ_SECONDS=3600 scripts/fuzz.sh  # longer runs
+#   scripts/stages/fuzz.sh                    # 30 s per target
+#   FUZZ_SECONDS=3600 scripts/stages/fuzz.sh  # longer runs
 #
 # New inputs collect in build-fuzz/corpus/<target>/ and are read again by the
 # next run; the seed corpora in the repository are never written. A finding
@@ -12,7 +12,7 @@
 #   build-fuzz/tests/fuzz/<target>_fuzz <artifact>
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 jobs=${JOBS:-$(nproc)}
@@ -39,7 +39,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/config/lsan.supp}
 mkdir -p "$build/artifacts" "$build/logs"
 # Each target runs for its own bounded time, as many at once as there are
 # cores: the fuzzers are single-threaded.

@@ -9,9 +9,9 @@
 # nothing installed is left, and that the ZIP holds what the installer
 # installs. windows-test.sh runs it last.
 #
-#   scripts/windows-installer-test.sh [NATIVE_BUILD [WINDOWS_BUILD]]   # build/ and build-windows/ by default
+#   scripts/stages/windows-installer-test.sh [NATIVE_BUILD [WINDOWS_BUILD]]   # build/ and build-windows/ by default
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build}
 build=${2:-$root/build-windows}
 fail() {

@@ -5,11 +5,11 @@
 # written to build-asan/sanitizer-reports/ and the script fails when that
 # folder is not empty after the tests.
 #
-#   scripts/sanitizers.sh
-#   VELMARO_BUILD_APP=OFF scripts/sanitizers.sh   # without the Qt window
+#   scripts/stages/sanitizers.sh
+#   VELMARO_BUILD_APP=OFF scripts/stages/sanitizers.sh   # without the Qt window
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${SANITIZER_BUILD_DIR:-$root/build-asan}
 jobs=${JOBS:-$(nproc)}
 app=${VELMARO_BUILD_APP:-ON}
@@ -30,7 +30,7 @@ mkdir -p "$reports"
 # Reports go to files (log_path), so that none hides in a captured stream;
 # the exit codes differ from velmaro-cli's own 1 and 2.
 export ASAN_OPTIONS="log_path=$reports/asan:exitcode=86:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/config/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:exitcode=87:print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 

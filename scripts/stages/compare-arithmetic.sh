@@ -5,11 +5,11 @@
 # angles, centres and offsets. Outputs and logs must be equal byte for byte.
 # A build for another processor runs under an emulator given as its launcher.
 #
-#   scripts/compare-arithmetic.sh [BUILD_A BUILD_B]
-#   POINTS=100000 scripts/compare-arithmetic.sh   # fewer random points
-#   LAUNCHER_B=qemu-aarch64 scripts/compare-arithmetic.sh build build-aarch64
+#   scripts/stages/compare-arithmetic.sh [BUILD_A BUILD_B]
+#   POINTS=100000 scripts/stages/compare-arithmetic.sh   # fewer random points
+#   LAUNCHER_B=qemu-aarch64 scripts/stages/compare-arithmetic.sh build build-aarch64
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 a=${1:-$root/build}
 b=${2:-$root/build-portable}
 points=${POINTS:-1000000}

@@ -13,11 +13,11 @@
 # grabbed into SCREENSHOT (WINDOWS_BUILD/window.png by default;
 # docs/windows-window.png is made so).
 #
-#   scripts/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD [SCREENSHOT]
+#   scripts/stages/windows-window-test.sh WINDOWS_BUILD NATIVE_BUILD [SCREENSHOT]
 #
-# Run by scripts/windows-test.sh, with its wine prefix, server and display.
+# Run by scripts/stages/windows-test.sh, with its wine prefix, server and display.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 windows=$1
 native=$2
 velmaro=$windows/app/velmaro.exe
@@ -46,16 +46,8 @@ fail() {
 # The caller's display (windows-test.sh runs the wine server on one of its
 # own), else an Xvfb of this script's.
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n 1 "$work/display")
+  . "$root/scripts/lib/xvfb.sh"
+  start_xvfb 1400x900 || fail "Xvfb did not start"
 fi
 
 # The path of a Linux file as the window's dialogs take it: wine's drive Z:
@@ -88,7 +80,7 @@ copy() {  # KEYS...
 }
 
 cp "$board" "$work/board.pcb"
-"$root/scripts/wine-run" "$velmaro" >"$work/velmaro.log" 2>&1 &
+"$root/scripts/lib/wine-run" "$velmaro" >"$work/velmaro.log" 2>&1 &
 app_pid=$!
 window=$(find_window "Protel Autotrax Velmaro")
 [ -n "$window" ] || fail "the window did not appear: $(cat "$work/velmaro.log")"
@@ -185,7 +177,7 @@ app_pid=
 
 # A board on the command line: its name in the title, and its preview as
 # soon as "Show board" is ticked (the preview's yellow mark in the window).
-"$root/scripts/wine-run" "$velmaro" "$(windows_path "$work/board.pcb")" >"$work/velmaro.log" 2>&1 &
+"$root/scripts/lib/wine-run" "$velmaro" "$(windows_path "$work/board.pcb")" >"$work/velmaro.log" 2>&1 &
 app_pid=$!
 window=$(find_window "board\.pcb - Protel Autotrax Velmaro")
 [ -n "$window" ] || fail "no window titled with the board's name: $(cat "$work/velmaro.log")"

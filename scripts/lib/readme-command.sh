@@ -4,9 +4,9 @@
 # command's stage and CI run them from here, so that the README shows what
 # they run.
 #
-#   scripts/readme-command.sh start|test [README]
+#   scripts/lib/readme-command.sh start|test [README]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 name=${1:?usage: readme-command.sh start|test [README]}
 readme=${2:-$root/README.md}
 command=$(awk -v marker="<!-- command: $name -->" '

@@ -7,9 +7,9 @@
 # after changing app/velmaro.svg and commit the result. It needs rsvg-convert
 # and icotool (Debian: librsvg2-bin icoutils).
 #
-#   scripts/make-windows-icon.sh
+#   scripts/generators/make-windows-icon.sh
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in rsvg-convert icotool; do
   command -v "$tool" >/dev/null ||
     { echo "make-windows-icon.sh: $tool is missing (Debian: librsvg2-bin icoutils)" >&2; exit 1; }

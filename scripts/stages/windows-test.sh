@@ -11,10 +11,10 @@
 # (windows-window-test.sh) and installs and uninstalls the installer
 # (windows-installer-test.sh).
 #
-#   scripts/windows-test.sh [NATIVE_BUILD]   # build/ by default
-#   POINTS=200000 scripts/windows-test.sh    # fewer random points (a million by default)
+#   scripts/stages/windows-test.sh [NATIVE_BUILD]   # build/ by default
+#   POINTS=200000 scripts/stages/windows-test.sh    # fewer random points (a million by default)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build}
 build=$root/build-windows
 
@@ -35,14 +35,9 @@ fi
 # that program then dies with "wine client error: Connection reset by peer".
 # The window's programs need a display: an Xvfb of the script's own, which
 # the wine server and wine's desktop keep for the whole script.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb-display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$build/xvfb-display" ] && break
-  sleep 0.1
-done
-[ -s "$build/xvfb-display" ] || { echo "windows-test.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$build/xvfb-display")
+. "$root/scripts/lib/xvfb.sh"
+start_xvfb 1280x1024
+xvfb=$xvfb_pid
 wineserver -k 2>/dev/null || true
 wineserver -p
 # Wine's windows unmanaged: the display has no window manager, for which a
@@ -81,7 +76,7 @@ tidied=$SECONDS
 # rather than one per test, as ctest would start them, saves minutes.
 for program in "$build"/tests/{arithmetic,files,board,run,picture,widgets,cli_win32,app_win32}/*_tests.exe; do
   echo "windows-test.sh: ${program#"$build"/}"
-  "$root/scripts/wine-run" "$program" --gtest_brief=1
+  "$root/scripts/lib/wine-run" "$program" --gtest_brief=1
 done
 tested=$SECONDS
 
@@ -89,7 +84,7 @@ tested=$SECONDS
 # codes are Windows' own, and nothing is left behind.
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
-cli="$root/scripts/wine-run $build/cli/velmaro-cli"
+cli="$root/scripts/lib/wine-run $build/cli/velmaro-cli"
 board=$root/tests/boards/kicad_DEMO.PCB
 cp "$board" "$work/board.pcb"
 mkdir "$work/folder"
@@ -156,7 +151,7 @@ if [ ! -e "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$native" -j"$(nproc)" --target velmaro-cli random_points
-LAUNCHER_B="$root/scripts/wine-run" "$root/scripts/compare-arithmetic.sh" "$native" "$build"
+LAUNCHER_B="$root/scripts/lib/wine-run" "$root/scripts/stages/compare-arithmetic.sh" "$native" "$build"
 if [ -s "$WINEPREFIX/reruns.log" ]; then
   echo "windows-test.sh: programs run again after their wine server died:"
   cat "$WINEPREFIX/reruns.log"
@@ -165,6 +160,6 @@ echo "windows-test.sh: built in $built s, clang-tidy in $((tidied - built)) s," 
   "tested in $((tested - tidied)) s," \
   "compared in $((SECONDS - tested)) s"
 compared=$SECONDS
-"$root/scripts/windows-window-test.sh" "$build" "$native"
-"$root/scripts/windows-installer-test.sh" "$native" "$build"
+"$root/scripts/stages/windows-window-test.sh" "$build" "$native"
+"$root/scripts/stages/windows-installer-test.sh" "$native" "$build"
 echo "windows-test.sh: the window driven and the installer checked in $((SECONDS - compared)) s"

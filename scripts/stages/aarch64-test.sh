@@ -4,10 +4,10 @@
 # and hardening tests under qemu user emulation, and compares its outputs
 # and logs with those of the native build byte for byte.
 #
-#   scripts/aarch64-test.sh [NATIVE_BUILD]   # build/ by default
-#   POINTS=200000 scripts/aarch64-test.sh    # fewer random points (a million by default)
+#   scripts/stages/aarch64-test.sh [NATIVE_BUILD]   # build/ by default
+#   POINTS=200000 scripts/stages/aarch64-test.sh    # fewer random points (a million by default)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build}
 build=$root/build-aarch64
 
@@ -36,6 +36,6 @@ if [ ! -e "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$native" -j"$(nproc)" --target velmaro-cli random_points
-LAUNCHER_B=qemu-aarch64 "$root/scripts/compare-arithmetic.sh" "$native" "$build"
+LAUNCHER_B=qemu-aarch64 "$root/scripts/stages/compare-arithmetic.sh" "$native" "$build"
 echo "aarch64-test.sh: built in $built s, tested in $((tested - built)) s," \
   "compared in $((SECONDS - tested)) s"

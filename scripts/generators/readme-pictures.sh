@@ -3,9 +3,9 @@
 # about (3000, 4000), once by its positions alone and once whole, each drawn
 # by velmaro-cli --picture (the input faint, the output in layer colours).
 #
-#   scripts/readme-pictures.sh [BUILD_DIR]   # default build/, built if needed
+#   scripts/generators/readme-pictures.sh [BUILD_DIR]   # default build/, built if needed
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 cli=$build/cli/velmaro-cli
 [ -x "$cli" ] || cmake --build "$build" --target velmaro-cli

@@ -3,13 +3,13 @@
 # settings in both modes, and fails unless their outputs, logs, messages and
 # exit codes are byte for byte the same. For changes meant to change nothing:
 #
-#   scripts/same-outputs.sh OLD/velmaro-cli NEW/velmaro-cli
+#   scripts/stages/same-outputs.sh OLD/velmaro-cli NEW/velmaro-cli
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 OLD_VELMARO_CLI NEW_VELMARO_CLI" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 old=$1
 new=$2
 work=$(mktemp -d)

@@ -9,10 +9,10 @@
 # a test started: every report is written to build-tsan/tsan-reports/ and
 # the script fails when that folder is not empty after the tests.
 #
-#   scripts/thread-sanitizer.sh
+#   scripts/stages/thread-sanitizer.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=${JOBS:-$(nproc)}
 
@@ -32,8 +32,8 @@ rm -rf "$reports"
 mkdir -p "$reports"
 # Reports go to files (log_path), so that none hides in a captured stream;
 # the exit code differs from velmaro-cli's own 1 and 2. Qt and GLib are not
-# built with the sanitizer: scripts/tsan.supp says what of theirs is left out.
-export TSAN_OPTIONS="log_path=$reports/tsan:exitcode=66:halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+# built with the sanitizer: scripts/config/tsan.supp says what of theirs is left out.
+export TSAN_OPTIONS="log_path=$reports/tsan:exitcode=66:halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/config/tsan.supp"
 export XDG_RUNTIME_DIR=$build/tests/app/runtime
 window_tests=$build/tests/app
 
