@@ -11,8 +11,8 @@
 
 #include "board/whole_board.h"
 #include "run/point_transform.h"
-#include "widgets/run_boards.h"
 #include "widgets/forms.h"
+#include "widgets/run_boards.h"
 
 /// What a preview found of the board read.
 struct PreviewResult {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "widgets/run_boards.h"
 #include "files/failure_message.h"
 #include "files/in_out_error.h"
+#include "widgets/run_boards.h"
 #include "widgets/widget_set.h"
 
 namespace {

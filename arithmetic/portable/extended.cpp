@@ -17,7 +17,7 @@ Extended Extended::FromLongDouble(long double value) {
   const long double low = std::floor(rest);
   const bool sticky = rest != low;
   return Of(portable::FromWideScaled(std::signbit(value), static_cast<std::uint64_t>(high),
-                                 static_cast<std::uint64_t>(low) | sticky, exponent - 128));
+                                     static_cast<std::uint64_t>(low) | sticky, exponent - 128));
 }
 
 }  // namespace velmaro

@@ -26,9 +26,15 @@ class Extended {
   static Extended FromLongDouble(long double value);
 
   friend Extended operator+(Extended a, Extended b) { return Of(portable::Add(a.bits_, b.bits_)); }
-  friend Extended operator-(Extended a, Extended b) { return Of(portable::Subtract(a.bits_, b.bits_)); }
-  friend Extended operator*(Extended a, Extended b) { return Of(portable::Multiply(a.bits_, b.bits_)); }
-  friend Extended operator/(Extended a, Extended b) { return Of(portable::Divide(a.bits_, b.bits_)); }
+  friend Extended operator-(Extended a, Extended b) {
+    return Of(portable::Subtract(a.bits_, b.bits_));
+  }
+  friend Extended operator*(Extended a, Extended b) {
+    return Of(portable::Multiply(a.bits_, b.bits_));
+  }
+  friend Extended operator/(Extended a, Extended b) {
+    return Of(portable::Divide(a.bits_, b.bits_));
+  }
   friend Extended operator-(Extended a) { return Of(portable::Negate(a.bits_)); }
   friend Extended Sqrt(Extended a) { return Of(portable::SquareRoot(a.bits_)); }
   friend Extended Abs(Extended a) { return Of(portable::Absolute(a.bits_)); }

@@ -3,8 +3,6 @@
 // near both ends of the range, infinities, NaNs, close and far values), bit
 // for bit. Built only where long double is the x87 format.
 
-#include "arithmetic/portable/float80.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "arithmetic/portable/float80.h"
 
 namespace velmaro::portable {
 namespace {
@@ -46,7 +46,8 @@ std::string Bits(Float80 a) {
 testing::AssertionResult Same(Float80 portable, long double native) {
   const Float80 expected = Float80Of(native);
   if (IsNaN(portable) && IsNaN(expected)) return testing::AssertionSuccess();
-  if (portable.significand == expected.significand && portable.sign_exponent == expected.sign_exponent)
+  if (portable.significand == expected.significand &&
+      portable.sign_exponent == expected.sign_exponent)
     return testing::AssertionSuccess();
   return testing::AssertionFailure() << "portable " << Bits(portable) << ", x87 " << Bits(expected);
 }
