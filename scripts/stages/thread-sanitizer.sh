@@ -25,7 +25,7 @@ cmake -S "$root" -B "$build" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread \
   -DVELMARO_BUILD_APP=ON -DVELMARO_BUILD_BENCH=OFF -DVELMARO_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs" \
-  --target run_tests velmaro_hardening_tests tst_background_run tst_board_read
+  --target run_tests velmaro_hardening_tests background_run_test board_read_test
 
 reports="$build/tsan-reports"
 rm -rf "$reports"
@@ -45,11 +45,11 @@ export QT_QPA_PLATFORM="offscreen:configfile=$root/tests/app/offscreen_screens.j
 # All but the test that wants the memo's first lines before the progress bar
 # shows, after half a second: the sanitizer's slower walk has not read that
 # far by then.
-mapfile -t background_run_tests < <("$window_tests/tst_background_run" -functions |
+mapfile -t background_run_tests < <("$window_tests/background_run_test" -functions |
   grep -v '^theWindowTakesInputWhileTheRunGoesAndShowsItsProgress()$' | sed 's/()$//')
-XDG_CONFIG_HOME="$window_tests/config/tst_background_run" \
-  "$window_tests/tst_background_run" -silent "${background_run_tests[@]}" || status=$?
-XDG_CONFIG_HOME="$window_tests/config/tst_board_read" "$window_tests/tst_board_read" -silent ||
+XDG_CONFIG_HOME="$window_tests/config/background_run_test" \
+  "$window_tests/background_run_test" -silent "${background_run_tests[@]}" || status=$?
+XDG_CONFIG_HOME="$window_tests/config/board_read_test" "$window_tests/board_read_test" -silent ||
   status=$?
 
 if compgen -G "$reports/*" >/dev/null; then

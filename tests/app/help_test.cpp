@@ -140,7 +140,7 @@ class HelpTest : public QObject {
     ModalScript script({Press(QMessageBox::Ok)});
     script.Run([&] { AskForHelp(how); });
     QCOMPARE(script.Seen(),
-             QStringList{QStringLiteral("box \"tst_help\" warning \"The user guide is in none of "
+             QStringList{QStringLiteral("box \"help_test\" warning \"The user guide is in none of "
                                         "the places looked in:\n%1\n%2\" OK*")
                              .arg(installed_, built_)});
     QCOMPARE(files.urls(), QList<QUrl>());
@@ -160,10 +160,10 @@ class HelpTest : public QObject {
     QCOMPARE(script.Seen().size(), 1);
     const QString seen = script.Seen().front();
     // Titled as the program's boxes are, with one OK.
-    QVERIFY2(seen.startsWith("box \"tst_help\" no icon \""), qPrintable(seen));
+    QVERIFY2(seen.startsWith("box \"help_test\" no icon \""), qPrintable(seen));
     QVERIFY2(seen.endsWith("\" OK*"), qPrintable(seen));
     const QStringList lines = seen.split('\n');
-    QCOMPARE(lines.front(), QString("box \"tst_help\" no icon \"velmaro " PROJECT_VERSION));
+    QCOMPARE(lines.front(), QString("box \"help_test\" no icon \"velmaro " PROJECT_VERSION));
     QVERIFY2(seen.contains("No licence granted") && seen.contains("all rights are reserved"),
              qPrintable(seen));
     // No public address is named: the copyright file beside this copy is.
@@ -216,4 +216,4 @@ class HelpTest : public QObject {
 };
 
 QTEST_MAIN(HelpTest)
-#include "tst_help.moc"
+#include "help_test.moc"

@@ -376,4 +376,4 @@ class MemoTest : public QObject {
 };
 
 QTEST_MAIN(MemoTest)
-#include "tst_memo.moc"
+#include "memo_test.moc"

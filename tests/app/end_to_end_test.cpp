@@ -187,4 +187,4 @@ class EndToEndTest : public QObject {
 };
 
 QTEST_MAIN(EndToEndTest)
-#include "tst_end_to_end.moc"
+#include "end_to_end_test.moc"

@@ -365,4 +365,4 @@ class RotateRunTest : public QObject {
 };
 
 QTEST_MAIN(RotateRunTest)
-#include "tst_rotate_run.moc"
+#include "rotate_run_test.moc"

@@ -207,7 +207,7 @@ class MemoSaveTest : public QObject {
     QCOMPARE(
         seen.value(1),
         QString(
-            R"(box "tst_memo_save" stop "The log %1: its folder does not exist: Invalid filename." OK*)")
+            R"(box "memo_save_test" stop "The log %1: its folder does not exist: Invalid filename." OK*)")
             .arg(in_missing_folder));
     QCOMPARE(ReadFile(in_missing_folder), QByteArray("(none)"));
     QCOMPARE(QtWidgetOf(form_->Memo1)->toPlainText(), QString("Memo1"));
@@ -234,4 +234,4 @@ class MemoSaveTest : public QObject {
 };
 
 QTEST_MAIN(MemoSaveTest)
-#include "tst_memo_save.moc"
+#include "memo_save_test.moc"

@@ -384,4 +384,4 @@ class BoardViewTest : public QObject {
 };
 
 QTEST_MAIN(BoardViewTest)
-#include "tst_board_view.moc"
+#include "board_view_test.moc"

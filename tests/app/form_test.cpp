@@ -197,7 +197,7 @@ class FormTest : public QObject {
       });
     });
     QCOMPARE(script.Seen(),
-             QStringList{QStringLiteral(R"(box "tst_form" stop "%1" OK*)").arg(shown)});
+             QStringList{QStringLiteral(R"(box "form_test" stop "%1" OK*)").arg(shown)});
     QCOMPARE(QtWidgetOf(form_->Edit3)->text(),
              QString("typed before the failure"));  // nothing undone
   }
@@ -253,4 +253,4 @@ class FormTest : public QObject {
 };
 
 QTEST_MAIN(FormTest)
-#include "tst_form.moc"
+#include "form_test.moc"

@@ -286,7 +286,7 @@ class BoardReadTest : public QObject {
     ModalScript run(
         {TypeFileName(file), TypeFileName(folder_.filePath("turned.pcb")), Press(QMessageBox::Ok)});
     run.Run([&] { QTest::mouseClick(QtWidgetOf(form_->Button4), Qt::LeftButton); });
-    QCOMPARE(run.Seen().value(2), QString(R"(box "tst_board_read" stop "%1" OK*)").arg(text));
+    QCOMPARE(run.Seen().value(2), QString(R"(box "board_read_test" stop "%1" OK*)").arg(text));
   }
 
   void aFailedRunKeepsTheDroppedBoard() {
@@ -548,4 +548,4 @@ class BoardReadTest : public QObject {
 };
 
 QTEST_MAIN(BoardReadTest)
-#include "tst_board_read.moc"
+#include "board_read_test.moc"

@@ -101,4 +101,4 @@ class LineStoreTest : public QObject {
 };
 
 QTEST_MAIN(LineStoreTest)
-#include "tst_line_store.moc"
+#include "line_store_test.moc"

@@ -23,8 +23,8 @@
 
 namespace {
 
-// The executable is tst_background_run.
-const QString kDone = R"(box "tst_background_run" no icon "done" OK*)";
+// The executable is background_run_test.
+const QString kDone = R"(box "background_run_test" no icon "done" OK*)";
 
 QString OpenDialogShowing(const QString& name) {
   return QStringLiteral("open dialog \"%1\" [PCB files (*.pcb)]").arg(name);
@@ -205,7 +205,7 @@ class BackgroundRunTest : public QObject {
     const QStringList seen = Rotate();
 
     QCOMPARE(seen.value(2),
-             QString(R"(box "tst_background_run" stop "Floating point overflow." OK*)"));
+             QString(R"(box "background_run_test" stop "Floating point overflow." OK*)"));
     QCOMPARE(MemoLines(*form_), QStringList{"Memo1"} + direct.log);
     QCOMPARE(ReadFile(output_), QByteArray("old"));
   }
@@ -240,4 +240,4 @@ class BackgroundRunTest : public QObject {
 };
 
 QTEST_MAIN(BackgroundRunTest)
-#include "tst_background_run.moc"
+#include "background_run_test.moc"
