@@ -1,10 +1,10 @@
 // The memo's compact line store against a plain list of lines: appends and
 // replacements within one chunk, across chunks and of everything.
 
+#include "widgets/line_store.h"
+
 #include <QTest>
 #include <random>
-
-#include "widgets/line_store.h"
 
 namespace {
 

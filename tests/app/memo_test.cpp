@@ -2,6 +2,8 @@
 // same width and font wraps them, editing by keys and mouse, undo, scrolling
 // and the lines a run adds.
 
+#include "qt_widgets/memo.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -12,8 +14,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <functional>
-
-#include "qt_widgets/memo.h"
 
 namespace {
 
