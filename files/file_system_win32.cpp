@@ -236,7 +236,7 @@ int Win32FileSystem::Stat(const std::string& path, FileInfo& info) {
 }
 
 // Symbolic links are not told apart on Windows: writing to one replaces the
-// link itself (see README, "Platforms").
+// link itself (see docs/building.md, "Windows x86-64").
 int Win32FileSystem::Lstat(const std::string& path, FileInfo& info) {
   return Stat(path, info);
 }
@@ -280,7 +280,7 @@ int Win32FileSystem::Link(FileHandle, const std::string&) {
 }
 
 // Windows has no call that syncs a folder: the rename is made durable by
-// MOVEFILE_WRITE_THROUGH (see README, "Platforms").
+// MOVEFILE_WRITE_THROUGH (see docs/building.md, "Windows x86-64").
 int Win32FileSystem::SyncFolder(const std::string&) {
   return 0;
 }

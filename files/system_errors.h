@@ -84,7 +84,7 @@ class EInOutError;
 EInOutError SystemFailure(int system_error);
 
 /// Maps a system error number of a failed file operation to the error code
-/// that EInOutError carries (see README, "Error numbers"). Windows' numbers
+/// that EInOutError carries (see docs/user-guide.md, "Error numbers"). Windows' numbers
 /// are those codes already.
 int InOutErrorCode(int system_error);
 
