@@ -42,11 +42,11 @@ class HelpTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     // As installed under a prefix of its own: the installed guide within
-    // the prefix, the build's two folders above the program.
+    // the prefix, the build's one folder above the program.
     program_folder_ = folder_->filePath("prefix/bin");
     QVERIFY(QDir().mkpath(program_folder_));
     installed_ = folder_->filePath("prefix/share/doc/velmaro/guide.html");
-    built_ = folder_->filePath("docs/guide.html");
+    built_ = folder_->filePath("prefix/docs/guide.html");
     form_ = std::make_unique<TForm1>();
     form_->ProgramFolder = Path(program_folder_);
     QtWidgetOf(form_.get())->show();
@@ -63,20 +63,20 @@ class HelpTest : public QObject {
     QTest::addColumn<QString>("copyright");
     // clang-format off
     QTest::newRow("installed in /usr") << "/usr/bin"
-        << QStringList{"/usr/share/doc/velmaro/guide.html", "/docs/guide.html"}
+        << QStringList{"/usr/share/doc/velmaro/guide.html", "/usr/docs/guide.html"}
         << "/usr/share/doc/velmaro/copyright";
     QTest::newRow("a folder's final slash") << "/usr/bin/"
-        << QStringList{"/usr/share/doc/velmaro/guide.html", "/docs/guide.html"}
+        << QStringList{"/usr/share/doc/velmaro/guide.html", "/usr/docs/guide.html"}
         << "/usr/share/doc/velmaro/copyright";
     QTest::newRow("installed elsewhere") << "/opt/velmaro/bin"
-        << QStringList{"/opt/velmaro/share/doc/velmaro/guide.html", "/opt/docs/guide.html"}
+        << QStringList{"/opt/velmaro/share/doc/velmaro/guide.html", "/opt/velmaro/docs/guide.html"}
         << "/opt/velmaro/share/doc/velmaro/copyright";
-    QTest::newRow("run from its build") << "/home/ann/velmaro/build/app/program"
-        << QStringList{"/home/ann/velmaro/build/app/share/doc/velmaro/guide.html",
+    QTest::newRow("run from its build") << "/home/ann/velmaro/build/app"
+        << QStringList{"/home/ann/velmaro/build/share/doc/velmaro/guide.html",
                        "/home/ann/velmaro/build/docs/guide.html"}
-        << "/home/ann/velmaro/build/app/share/doc/velmaro/copyright";
+        << "/home/ann/velmaro/build/share/doc/velmaro/copyright";
     QTest::newRow("a folder's other letters") << "/home/\u00e9mile/bin"
-        << QStringList{"/home/\u00e9mile/share/doc/velmaro/guide.html", "/home/docs/guide.html"}
+        << QStringList{"/home/\u00e9mile/share/doc/velmaro/guide.html", "/home/\u00e9mile/docs/guide.html"}
         << "/home/\u00e9mile/share/doc/velmaro/copyright";
     // clang-format on
   }

@@ -83,9 +83,9 @@ class HelpTest : public ::testing::Test {
 
   velmaro::testing_support::TempFolder folder_;
   // The program as in its build: the guide is installed beside it, and
-  // built two folders above it.
-  const std::string program_folder_ = Place("build/app/program");
-  const std::string installed_ = Place("build/app/program/Velmaro Guide.html");
+  // built one folder above it.
+  const std::string program_folder_ = Place("build/app");
+  const std::string installed_ = Place("build/app/Velmaro Guide.html");
   const std::string built_ = Place("build/docs/guide.html");
   std::unique_ptr<TForm1> form_;
 };
@@ -100,17 +100,17 @@ TEST(GuidePlacesTest, TheGuideIsLookedForBesideTheProgramThenInTheBuild) {
   const std::vector<Case> cases{
       {"C:\\Users\\ann\\AppData\\Local\\Programs\\Velmaro",
        {"C:\\Users\\ann\\AppData\\Local\\Programs\\Velmaro\\Velmaro Guide.html",
-        "C:\\Users\\ann\\AppData\\Local\\docs\\guide.html"},
+        "C:\\Users\\ann\\AppData\\Local\\Programs\\docs\\guide.html"},
        "C:\\Users\\ann\\AppData\\Local\\Programs\\Velmaro\\copyright.txt"},
       {"D:\\Velmaro\\",
        {"D:\\Velmaro\\Velmaro Guide.html", "D:\\docs\\guide.html"},
        "D:\\Velmaro\\copyright.txt"},
-      {"Z:\\home\\ann\\velmaro\\build\\app\\program",
-       {"Z:\\home\\ann\\velmaro\\build\\app\\program\\Velmaro Guide.html",
+      {"Z:\\home\\ann\\velmaro\\build\\app",
+       {"Z:\\home\\ann\\velmaro\\build\\app\\Velmaro Guide.html",
         "Z:\\home\\ann\\velmaro\\build\\docs\\guide.html"},
-       "Z:\\home\\ann\\velmaro\\build\\app\\program\\copyright.txt"},
+       "Z:\\home\\ann\\velmaro\\build\\app\\copyright.txt"},
       {"C:\\Z\xc3\xb6\x65\\Velmaro",
-       {"C:\\Z\xc3\xb6\x65\\Velmaro\\Velmaro Guide.html", "C:\\docs\\guide.html"},
+       {"C:\\Z\xc3\xb6\x65\\Velmaro\\Velmaro Guide.html", "C:\\Z\xc3\xb6\x65\\docs\\guide.html"},
        "C:\\Z\xc3\xb6\x65\\Velmaro\\copyright.txt"},
   };
   // clang-format on
