@@ -16,9 +16,11 @@ app=${VELMARO_BUILD_APP:-ON}
 
 # float-cast-overflow is not part of GCC's "undefined" group: a float that
 # does not fit the integer it is converted to is undefined behaviour too.
+# Line tables (-g1) are all a report needs, and cost the build less than
+# full debug information.
 sanitizers="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DVELMARO_BUILD_APP="$app" -DVELMARO_BUILD_BENCH=OFF -DVELMARO_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"

@@ -2,8 +2,9 @@
 # Builds the tests that run Velmaro on more than one thread with
 # ThreadSanitizer in build-tsan/ and runs them: the walk's second thread
 # (the run's tests), runs of the library from several threads and
-# velmaro-cli run side by side and through faults (the hardening tests'
-# concurrent runs, crash states and injected faults), and the window's run
+# velmaro-cli run side by side and stopped half-way (the hardening tests'
+# concurrent runs and crash states; their injected faults run under the
+# address sanitizer's stage), and the window's run
 # and preview beside its thread (the Qt tests of the background run and of
 # a board read). Any report fails the run, also one from a velmaro-cli that
 # a test started: every report is written to build-tsan/tsan-reports/ and
@@ -40,7 +41,7 @@ window_tests=$build/tests/app
 status=0
 "$build/tests/run/run_tests" --gtest_brief=1 || status=$?
 "$build/tests/hardening/velmaro_hardening_tests" --gtest_brief=1 \
-  --gtest_filter='ConcurrentRuns.*:*/CrashStates.*:*/RotateRunFault.FailsCleanly/*' || status=$?
+  --gtest_filter='ConcurrentRuns.*:*/CrashStates.*' || status=$?
 export QT_QPA_PLATFORM="offscreen:configfile=$root/tests/app/offscreen_screens.json"
 # All but the test that wants the memo's first lines before the progress bar
 # shows, after half a second: the sanitizer's slower walk has not read that
