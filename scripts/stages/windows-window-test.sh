@@ -191,8 +191,10 @@ focus "$window"
 xdotool mousemove --window "$window" 400 200 click 1
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space # past "Whole board" to "Show board"
 previewed=
+# The whole screen is looked at, not the window: the window widens for the
+# view, and a window's grab can fail while it changes.
 for _ in $(seq 150); do
-  import -window "$window" "$work/shown.png" 2>/dev/null &&
+  import -window root "$work/shown.png" 2>/dev/null &&
     $convert "$work/shown.png" -unique-colors txt:- 2>/dev/null | grep -qi '#E0B000' &&
     previewed=yes && break
   sleep 0.2
